@@ -14,9 +14,9 @@ struct PaletteEntry {
 
 // Entry 1 is the colour of an empty cell; every other entry stays 0.
 constexpr PaletteEntry kPaletteEntries[] = {
-    {1, 204, 192, 178},    {2, 238, 228, 218},    {4, 236, 224, 200},   {8, 242, 177, 121},
-    {16, 245, 149, 99},    {32, 245, 124, 95},    {64, 246, 93, 59},    {128, 237, 206, 113},
-    {256, 237, 204, 97},   {512, 237, 200, 80},   {1024, 237, 197, 63}, {2048, 237, 194, 46},
+    {1, 204, 192, 178},  {2, 238, 228, 218},  {4, 236, 224, 200},   {8, 242, 177, 121},
+    {16, 245, 149, 99},  {32, 245, 124, 95},  {64, 246, 93, 59},    {128, 237, 206, 113},
+    {256, 237, 204, 97}, {512, 237, 200, 80}, {1024, 237, 197, 63}, {2048, 237, 194, 46},
 };
 
 }  // namespace
@@ -69,7 +69,8 @@ void GameBoard::redraw() {
             } else {
                 window.setCaption(tile, decimalText(value));
                 // The palette ends at 2048; larger tiles share its colour.
-                window.setBackgroundColour(tile, palette->at(value < kPaletteSize ? value : kPaletteSize));
+                window.setBackgroundColour(
+                    tile, palette->at(value < kPaletteSize ? value : kPaletteSize));
             }
         }
     }

@@ -3,10 +3,18 @@
 // down ends as 4 above 2. That order is the game's own rule.
 #include "board/game_board.h"
 
-void GameBoard::moveUp() { playMove(true, false); }
-void GameBoard::moveDown() { playMove(true, true); }
-void GameBoard::moveLeft() { playMove(false, false); }
-void GameBoard::moveRight() { playMove(false, true); }
+void GameBoard::moveUp() {
+    playMove(true, false);
+}
+void GameBoard::moveDown() {
+    playMove(true, true);
+}
+void GameBoard::moveLeft() {
+    playMove(false, false);
+}
+void GameBoard::moveRight() {
+    playMove(false, true);
+}
 
 void GameBoard::playMove(bool alongColumns, bool packAtFarEnd) {
     std::int32_t& lineCursor = alongColumns ? cursorX : cursorY;

@@ -23,14 +23,23 @@ public:
     std::int32_t dimensionCount() const { return static_cast<std::int32_t>(sizes_.size()); }
     std::int32_t size(std::int32_t dimension) const {
         if (dimension < 1 || dimension > dimensionCount()) {
-            fatalError("array dimension " + std::to_string(dimension) + " requested of an array of " +
-                       std::to_string(dimensionCount()) + " dimension(s)");
+            fatalError("array dimension " + std::to_string(dimension) +
+                       " requested of an array of " + std::to_string(dimensionCount()) +
+                       " dimension(s)");
         }
         return sizes_[static_cast<std::size_t>(dimension - 1)];
     }
     std::int32_t elementCount() const { return static_cast<std::int32_t>(elements_.size()); }
     // The length of a one-dimensional array.
     std::int32_t length() const { return size(1); }
+    // The k-th element of the block in storage order, 1-based, whatever the shape.
+    const Element& element(std::int32_t k) const {
+        if (k < 1 || k > elementCount()) {
+            fatalError("array element " + std::to_string(k) + " out of range for array of " +
+                       std::to_string(elementCount()) + " element(s)");
+        }
+        return elements_[static_cast<std::size_t>(k - 1)];
+    }
 
     Element& at(std::int32_t i) { return elements_[offsetOf(i)]; }
     const Element& at(std::int32_t i) const { return elements_[offsetOf(i)]; }
@@ -49,8 +58,8 @@ public:
             failDimensions(1, "insert at [" + std::to_string(i) + "]");
         }
         if (i < 1 || i > sizes_[0] + 1) {
-            fatalError("insert position [" + std::to_string(i) + "] out of range for array of length " +
-                       std::to_string(sizes_[0]));
+            fatalError("insert position [" + std::to_string(i) +
+                       "] out of range for array of length " + std::to_string(sizes_[0]));
         }
         grow([&] { elements_.insert(elements_.begin() + (i - 1), value); });
         sizes_[0] += 1;

@@ -7,7 +7,9 @@ namespace {
 
 // The neighbour bound, on reals as the game has always tested it: true while position + 1 is on
 // the board.
-bool hasNext(std::int32_t position) { return (position + 1.0) - kBoardSize <= 0.0000001; }
+bool hasNext(std::int32_t position) {
+    return (position + 1.0) - kBoardSize <= 0.0000001;
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ GameStatus GameBoard::checkStatus() {
     }
     for (cursorY = 1; cursorY <= kBoardSize; ++cursorY) {
         for (cursorX = 1; cursorX <= kBoardSize; ++cursorX) {
-            if (hasNext(cursorX) && cells->at(cursorX + 1, cursorY) == cells->at(cursorX, cursorY)) {
+            if (hasNext(cursorX) &&
+                cells->at(cursorX + 1, cursorY) == cells->at(cursorX, cursorY)) {
                 return Playing;
             }
         }

@@ -90,9 +90,13 @@ TileRef RecordingToolkit::loadWindow(const WindowForm& form) {
     return {form.id, 0};
 }
 
-void RecordingToolkit::runEventLoop() { eventLoopRan = true; }
+void RecordingToolkit::runEventLoop() {
+    eventLoopRan = true;
+}
 
-void RecordingToolkit::finishAfterEventLoop() { exitRoutines_.runAll(); }
+void RecordingToolkit::finishAfterEventLoop() {
+    exitRoutines_.runAll();
+}
 
 void RecordingToolkit::endProgram(int code) {
     exitRoutines_.runAll();
@@ -183,8 +187,7 @@ void RecordingToolkit::setRoundRectShape(NativeHandle window, int right, int bot
     shapes.push_back({window, right, bottom, cornerWidth, cornerHeight});
 }
 
-bool RecordingToolkit::askYesNo(TileRef owner, const std::string& text,
-                                const std::string& title) {
+bool RecordingToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {
     if (answers_.empty()) {
         fatalError("a prompt was shown with no scripted answer: " + text);
     }

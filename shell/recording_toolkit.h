@@ -120,7 +120,9 @@ public:
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 
     void startThread(ThreadRoutine routine) override;
-    void sleepMilliseconds(int milliseconds) override { sleeps.push_back(milliseconds < 0 ? 0 : milliseconds); }
+    void sleepMilliseconds(int milliseconds) override {
+        sleeps.push_back(milliseconds < 0 ? 0 : milliseconds);
+    }
 
     void reseedRandom() override;
     int drawRandom(int low, int high) override;

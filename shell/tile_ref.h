@@ -20,6 +20,12 @@ constexpr ColourValue colourValue(int red, int green, int blue) {
     return static_cast<ColourValue>(red) + 256u * static_cast<ColourValue>(green) +
            65536u * static_cast<ColourValue>(blue);
 }
-constexpr int redOf(ColourValue colour) { return static_cast<int>(colour & 0xffu); }
-constexpr int greenOf(ColourValue colour) { return static_cast<int>((colour >> 8) & 0xffu); }
-constexpr int blueOf(ColourValue colour) { return static_cast<int>((colour >> 16) & 0xffu); }
+constexpr int redOf(ColourValue colour) {
+    return static_cast<int>(colour & 0xffu);
+}
+constexpr int greenOf(ColourValue colour) {
+    return static_cast<int>((colour >> 8) & 0xffu);
+}
+constexpr int blueOf(ColourValue colour) {
+    return static_cast<int>((colour >> 16) & 0xffu);
+}

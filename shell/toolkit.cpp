@@ -14,6 +14,10 @@ Toolkit& toolkit() {
     return *installedToolkit;
 }
 
-void installToolkit(Toolkit* instance) { installedToolkit = instance; }
+void installToolkit(Toolkit* instance) {
+    installedToolkit = instance;
+}
 
-std::string decimalText(std::int32_t value) { return std::to_string(value); }
+std::string decimalText(std::int32_t value) {
+    return std::to_string(value);
+}

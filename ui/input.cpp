@@ -15,8 +15,8 @@ struct MoveKey {
 
 // Virtual-key codes, in the order they are tested.
 constexpr MoveKey kMoveKeys[] = {
-    {0x26, &GameBoard::moveUp},   {0x28, &GameBoard::moveDown},  {0x25, &GameBoard::moveLeft},
-    {0x27, &GameBoard::moveRight}, {0x57, &GameBoard::moveUp},   {0x53, &GameBoard::moveDown},
+    {0x26, &GameBoard::moveUp},    {0x28, &GameBoard::moveDown},  {0x25, &GameBoard::moveLeft},
+    {0x27, &GameBoard::moveRight}, {0x57, &GameBoard::moveUp},    {0x53, &GameBoard::moveDown},
     {0x41, &GameBoard::moveLeft},  {0x44, &GameBoard::moveRight},
 };
 
@@ -28,11 +28,12 @@ void offerNewGame(const char* text) {
 
 // One step of a collapse loop; false once the window no longer shrinks, as under a window
 // manager that keeps a minimum size.
-bool shrinkStep(TileRef window, int (Toolkit::*size)(TileRef), void (Toolkit::*setSize)(TileRef, int),
-                int (Toolkit::*place)(TileRef), void (Toolkit::*setPlace)(TileRef, int)) {
+bool shrinkStep(TileRef window, int (Toolkit::*size)(TileRef),
+                void (Toolkit::*setSize)(TileRef, int), int (Toolkit::*place)(TileRef),
+                void (Toolkit::*setPlace)(TileRef, int)) {
     Toolkit& tk = toolkit();
     const int before = (tk.*size)(window);
-    (tk.*setSize)(window, static_cast<int>((tk.*size)(window) - 4.0));
+    (tk.*setSize)(window, static_cast<int>((tk.*size)(window)-4.0));
     (tk.*setPlace)(window, static_cast<int>((tk.*place)(window) + 2.0));
     return (tk.*size)(window) < before;
 }
@@ -61,11 +62,11 @@ void handleMoveKey(int keyCode, int /*modifiers*/) {
 
 void collapseAndExit(TileRef window) {
     Toolkit& tk = toolkit();
-    while (tk.height(window) > 2 &&
-           shrinkStep(window, &Toolkit::height, &Toolkit::setHeight, &Toolkit::top, &Toolkit::setTop)) {
+    while (tk.height(window) > 2 && shrinkStep(window, &Toolkit::height, &Toolkit::setHeight,
+                                               &Toolkit::top, &Toolkit::setTop)) {
     }
-    while (tk.width(window) > 2 &&
-           shrinkStep(window, &Toolkit::width, &Toolkit::setWidth, &Toolkit::left, &Toolkit::setLeft)) {
+    while (tk.width(window) > 2 && shrinkStep(window, &Toolkit::width, &Toolkit::setWidth,
+                                              &Toolkit::left, &Toolkit::setLeft)) {
     }
     tk.endProgram(0);
     // endProgram never returns; the compiler cannot see that through a virtual call.

@@ -8,7 +8,9 @@
 
 namespace {
 
-void collapseMainWindow() { collapseAndExit(mainWindow); }
+void collapseMainWindow() {
+    collapseAndExit(mainWindow);
+}
 
 WindowForm buildForm() {
     WindowForm form;
@@ -84,12 +86,10 @@ void setUpMainWindow() {
             const TileRef tile = tk.clone(标签1);
             tileGrid->at(x, y) = tile;
             tk.show(tile);
-            const auto left = static_cast<int>(tk.left(标签1) +
-                                               static_cast<double>(tk.width(tile)) * (x - 1) +
-                                               x * tileGap);
-            const auto top = static_cast<int>(tk.top(标签1) +
-                                              static_cast<double>(tk.height(tile)) * (y - 1) +
-                                              y * tileGap);
+            const auto left = static_cast<int>(
+                tk.left(标签1) + static_cast<double>(tk.width(tile)) * (x - 1) + x * tileGap);
+            const auto top = static_cast<int>(
+                tk.top(标签1) + static_cast<double>(tk.height(tile)) * (y - 1) + y * tileGap);
             tk.move(tile, left, top);
         }
     }

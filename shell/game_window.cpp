@@ -1,0 +1,153 @@
+// The top-level game window widget.
+#include "shell/game_window.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+
+const char* const kRightReleaseProperty = "ulvrethRightRelease";
+
+}  // namespace
+
+GameWindow::GameWindow(const WindowForm& form)
+    : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (form.frameless) {
+        flags |= Qt::FramelessWindowHint;
+    }
+    if (form.alwaysOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    setWindowFlags(flags);
+    setWindowTitle(QString::fromStdString(form.title));
+    setFocusPolicy(Qt::StrongFocus);
+    // The collapse shrinks the window to 2 × 2; nothing may hold it larger.
+    setMinimumSize(0, 0);
+    resize(form.width, form.height);
+}
+
+void GameWindow::bindRightRelease(QLabel* label, ButtonReleasedHandler handler) {
+    label->setProperty(kRightReleaseProperty,
+                       QVariant::fromValue(reinterpret_cast<quintptr>(handler)));
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+    // A held key moves once, at its real release.
+    if (event->isAutoRepeat() || onKeyReleased_ == nullptr) {
+        return;
+    }
+    const int code = virtualKeyCode(event->key());
+    if (code != 0) {
+        onKeyReleased_(code, modifierFlags(event->modifiers()));
+    }
+}
+
+void GameWindow::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton || !dragAnywhere_) {
+        return;
+    }
+    // Without a window manager there is nobody to move the window but us.
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void GameWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+    }
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        return;
+    }
+    if (event->button() != Qt::RightButton) {
+        return;
+    }
+    // The release belongs to the control under the pointer, wherever the press was.
+    QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
+    if (under == nullptr) {
+        return;
+    }
+    const QVariant bound = under->property(kRightReleaseProperty);
+    if (bound.isValid()) {
+        auto handler = reinterpret_cast<ButtonReleasedHandler>(bound.value<quintptr>());
+        handler();
+    }
+}
+
+int virtualKeyCode(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return qtKey;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
+        return 0x70 + (qtKey - Qt::Key_F1);
+    }
+    switch (qtKey) {
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Backspace:
+            return 0x08;
+        case Qt::Key_Tab:
+            return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Shift:
+            return 0x10;
+        case Qt::Key_Control:
+            return 0x11;
+        case Qt::Key_Alt:
+            return 0x12;
+        case Qt::Key_Pause:
+            return 0x13;
+        case Qt::Key_CapsLock:
+            return 0x14;
+        case Qt::Key_Escape:
+            return 0x1B;
+        case Qt::Key_Space:
+            return 0x20;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        default:
+            return 0;
+    }
+}
+
+int modifierFlags(Qt::KeyboardModifiers modifiers) {
+    int flags = 0;
+    if (modifiers & Qt::ControlModifier) {
+        flags |= ModifierCtrl;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        flags |= ModifierShift;
+    }
+    if (modifiers & Qt::AltModifier) {
+        flags |= ModifierAlt;
+    }
+    return flags;
+}

@@ -1,0 +1,355 @@
+// The toolkit on Qt 6 Widgets.
+#include "shell/qt_toolkit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "shell/fatal.h"
+#include "shell/game_window.h"
+#include "shell/qt_platform.h"
+#include "shell/round_rect.h"
+
+namespace {
+
+QColor toQColor(ColourValue colour) {
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+QColor buttonFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string refText(TileRef ref) {
+    return std::to_string(ref.window) + ":" + std::to_string(ref.control);
+}
+
+QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(toQString(form.name));
+    label->setGeometry(form.left, form.top, form.width, form.height);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->setText(toQString(form.caption));
+    if (form.font) {
+        QFont font = label->font();
+        QStringList families;
+        for (const std::string& family : form.font->families) {
+            families << toQString(family);
+        }
+        font.setFamilies(families);
+        font.setPixelSize(form.font->pixelHeight);
+        font.setWeight(static_cast<QFont::Weight>(form.font->weight));
+        font.setItalic(form.font->italic);
+        font.setUnderline(form.font->underline);
+        label->setFont(font);
+    }
+    // Palette colours repaint much cheaper than style sheets.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, toQColor(form.textColour));
+    palette.setColor(QPalette::Window, form.background ? toQColor(*form.background) : buttonFace());
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setAlignment(form.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    label->setVisible(form.visible);
+    if (!form.visible) {
+        label->hide();
+    }
+    return label;
+}
+
+void applyOpacity(QWidget* window, int alpha) {
+    window->setWindowOpacity(alpha / 255.0);
+    // Otherwise a change made outside an event may wait in Qt's queue for the next event.
+    if (window->isVisible()) {
+        QGuiApplication::sync();
+    }
+}
+
+}  // namespace
+
+QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(*new ThreadGate) {
+    application_ = std::make_unique<QApplication>(argc, argv);
+    application_->setQuitOnLastWindowClosed(true);
+    enableDetectableAutoRepeat();
+}
+
+QtToolkit::~QtToolkit() {
+    windows_.clear();
+    application_.reset();
+}
+
+int QtToolkit::run(int (*entry)()) {
+    const int code = entry();
+    finish();
+    return code;
+}
+
+void QtToolkit::finish() {
+    exitRoutines_.runAll();
+    threadGate_.close();
+    for (auto& [id, entry] : windows_) {
+        delete entry.window;
+    }
+    windows_.clear();
+    application_.reset();
+}
+
+void QtToolkit::endProgram(int exitCode) {
+    finish();
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+TileRef QtToolkit::loadWindow(const WindowForm& form) {
+    WindowEntry& entry = windows_[form.id];
+    entry.window = new GameWindow(form);
+    GameWindow& window = *entry.window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, buttonFace());
+    window.setPalette(palette);
+    if (form.centredAtCreation) {
+        window.move((screenWidth() - form.width) / 2, (screenHeight() - form.height) / 2);
+    } else {
+        window.move(form.left, form.top);
+    }
+    // The form lists the top of the stacking order first; later siblings stack higher.
+    for (auto control = form.controls.rbegin(); control != form.controls.rend(); ++control) {
+        QLabel* label = makeLabel(&window, *control);
+        entry.labels[control->id] = label;
+        if (control->onRightButtonReleased != nullptr) {
+            window.bindRightRelease(label, control->onRightButtonReleased);
+            entry.rightReleaseHandlers[control->id] = control->onRightButtonReleased;
+        }
+        entry.nextControlId = std::max(entry.nextControlId, control->id + 1);
+    }
+    if (form.onCreated != nullptr) {
+        form.onCreated();
+    }
+    window.show();
+    window.raise();
+    // Without a window manager nobody else gives the window the keyboard.
+    window.activateWindow();
+    return {form.id, 0};
+}
+
+void QtToolkit::runEventLoop() {
+    application_->exec();
+}
+
+QWidget* QtToolkit::widget(TileRef control) const {
+    auto window = windows_.find(control.window);
+    if (window == windows_.end()) {
+        return nullptr;
+    }
+    if (control.control == 0) {
+        return window->second.window;
+    }
+    auto found = window->second.labels.find(control.control);
+    return found == window->second.labels.end() ? nullptr : found->second;
+}
+
+QWidget& QtToolkit::resolve(TileRef control) const {
+    QWidget* found = widget(control);
+    if (found == nullptr) {
+        fatalError("no control " + refText(control));
+    }
+    return *found;
+}
+
+QLabel& QtToolkit::label(TileRef control) const {
+    auto* found = qobject_cast<QLabel*>(&resolve(control));
+    if (found == nullptr) {
+        fatalError("control " + refText(control) + " is not a label");
+    }
+    return *found;
+}
+
+GameWindow& QtToolkit::windowOf(NativeHandle handle) const {
+    for (const auto& [id, entry] : windows_) {
+        if (entry.window != nullptr && entry.handle == handle) {
+            return *entry.window;
+        }
+    }
+    fatalError("no window with native handle " + std::to_string(handle));
+}
+
+int QtToolkit::left(TileRef control) {
+    return resolve(control).x();
+}
+int QtToolkit::top(TileRef control) {
+    return resolve(control).y();
+}
+int QtToolkit::width(TileRef control) {
+    return resolve(control).width();
+}
+int QtToolkit::height(TileRef control) {
+    return resolve(control).height();
+}
+
+void QtToolkit::setLeft(TileRef control, int value) {
+    QWidget& target = resolve(control);
+    target.move(value, target.y());
+    showGeometryNow(control);
+}
+
+void QtToolkit::setTop(TileRef control, int value) {
+    QWidget& target = resolve(control);
+    target.move(target.x(), value);
+    showGeometryNow(control);
+}
+
+void QtToolkit::setWidth(TileRef control, int value) {
+    QWidget& target = resolve(control);
+    target.resize(value, target.height());
+    showGeometryNow(control);
+}
+
+void QtToolkit::setHeight(TileRef control, int value) {
+    QWidget& target = resolve(control);
+    target.resize(target.width(), value);
+    showGeometryNow(control);
+}
+
+void QtToolkit::move(TileRef control, int left, int top) {
+    resolve(control).move(left, top);
+    showGeometryNow(control);
+}
+
+void QtToolkit::showGeometryNow(TileRef control) {
+    if (control.control == 0 && resolve(control).isVisible()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+TileRef QtToolkit::clone(TileRef source) {
+    QLabel& original = label(source);
+    WindowEntry& entry = windows_.at(source.window);
+    auto* copy = new QLabel(original.parentWidget());
+    copy->setObjectName(original.objectName());
+    copy->setGeometry(original.geometry());
+    copy->setTextFormat(original.textFormat());
+    copy->setWordWrap(original.wordWrap());
+    copy->setText(original.text());
+    copy->setFont(original.font());
+    copy->setPalette(original.palette());
+    copy->setAutoFillBackground(original.autoFillBackground());
+    copy->setAlignment(original.alignment());
+    copy->hide();
+    copy->stackUnder(&original);
+
+    const TileRef ref{source.window, entry.nextControlId++};
+    entry.labels[ref.control] = copy;
+    auto handler = entry.rightReleaseHandlers.find(source.control);
+    if (handler != entry.rightReleaseHandlers.end()) {
+        entry.window->bindRightRelease(copy, handler->second);
+    }
+    return ref;
+}
+
+void QtToolkit::show(TileRef control) {
+    resolve(control).show();
+}
+
+void QtToolkit::setCaption(TileRef control, const std::string& text) {
+    label(control).setText(toQString(text));
+}
+
+void QtToolkit::setBackgroundColour(TileRef control, ColourValue colour) {
+    QLabel& target = label(control);
+    QPalette palette = target.palette();
+    palette.setColor(QPalette::Window, toQColor(colour));
+    target.setPalette(palette);
+}
+
+int QtToolkit::screenWidth() {
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
+int QtToolkit::screenHeight() {
+    return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+NativeHandle QtToolkit::nativeHandle(TileRef window) {
+    WindowEntry& entry = windows_.at(window.window);
+    entry.handle = static_cast<NativeHandle>(resolve({window.window, 0}).winId());
+    return entry.handle;
+}
+
+void QtToolkit::setOpacity(NativeHandle handle, int alpha) {
+    if (alpha < 0 || alpha > 255) {
+        alpha = 255;
+    }
+    if (QThread::currentThread() == application_->thread()) {
+        applyOpacity(&windowOf(handle), alpha);
+        return;
+    }
+    // Widgets belong to the GUI thread: post the change there, unless the program is ending.
+    threadGate_.whileOpen([&] {
+        GameWindow* window = &windowOf(handle);
+        QMetaObject::invokeMethod(
+            window, [window, alpha] { applyOpacity(window, alpha); }, Qt::QueuedConnection);
+    });
+}
+
+WindowRect QtToolkit::windowRect(NativeHandle handle) {
+    const QRect frame = windowOf(handle).frameGeometry();
+    return {frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
+}
+
+void QtToolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, int cornerWidth,
+                                  int cornerHeight) {
+    QRegion shape;
+    for (const PixelSpan& span : roundRectRegion(right, bottom, cornerWidth, cornerHeight)) {
+        shape += QRect(span.left, span.top, span.width, span.height);
+    }
+    GameWindow& window = windowOf(handle);
+    window.setMask(shape);
+    window.update();
+}
+
+bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {
+    QWidget& ownerWidget = resolve({owner.window, 0});
+    QMessageBox box(QMessageBox::Information, toQString(title), toQString(text),
+                    QMessageBox::Yes | QMessageBox::No, &ownerWidget);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    // Focus would otherwise fall to the root window without a window manager.
+    ownerWidget.raise();
+    ownerWidget.activateWindow();
+    return yes;
+}
+
+void QtToolkit::startThread(ThreadRoutine routine) {
+    if (!threadGate_.enter()) {
+        return;
+    }
+    try {
+        ThreadGate* gate = &threadGate_;
+        std::thread([routine, gate] {
+            routine();
+            gate->leave();
+        }).detach();
+    } catch (const std::system_error&) {
+        // The routine simply does not run, as when a thread cannot be had.
+        threadGate_.leave();
+    }
+}
+
+void QtToolkit::sleepMilliseconds(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds));
+}

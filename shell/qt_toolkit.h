@@ -1,0 +1,92 @@
+// The toolkit on Qt 6 Widgets: forms become a GameWindow with QLabel controls; TileRefs and native
+// handles are looked up in the toolkit's own tables. Everything but setOpacity, startThread and
+// sleepMilliseconds runs on the GUI thread.
+#pragma once
+
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "shell/clock_random.h"
+#include "shell/exit_routines.h"
+#include "shell/thread_gate.h"
+#include "shell/toolkit.h"
+
+class QApplication;
+class QLabel;
+class QWidget;
+class GameWindow;
+
+class QtToolkit : public Toolkit {
+public:
+    QtToolkit(int& argc, char** argv);
+    ~QtToolkit() override;
+
+    // Runs the program entry, then the at-exit routines and the toolkit's clean-up; returns the
+    // entry's result.
+    int run(int (*entry)());
+
+    void registerAtExit(ExitRoutine routine) override { exitRoutines_.add(routine); }
+    TileRef loadWindow(const WindowForm& form) override;
+    void runEventLoop() override;
+    [[noreturn]] void endProgram(int exitCode) override;
+
+    int left(TileRef control) override;
+    int top(TileRef control) override;
+    int width(TileRef control) override;
+    int height(TileRef control) override;
+    void setLeft(TileRef control, int value) override;
+    void setTop(TileRef control, int value) override;
+    void setWidth(TileRef control, int value) override;
+    void setHeight(TileRef control, int value) override;
+    void move(TileRef control, int left, int top) override;
+
+    TileRef clone(TileRef source) override;
+    void show(TileRef control) override;
+    void setCaption(TileRef label, const std::string& text) override;
+    void setBackgroundColour(TileRef label, ColourValue colour) override;
+
+    int screenWidth() override;
+    int screenHeight() override;
+
+    NativeHandle nativeHandle(TileRef window) override;
+    void setOpacity(NativeHandle window, int alpha) override;
+    WindowRect windowRect(NativeHandle window) override;
+    void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
+                           int cornerHeight) override;
+
+    bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
+
+    void startThread(ThreadRoutine routine) override;
+    void sleepMilliseconds(int milliseconds) override;
+
+    void reseedRandom() override { random_.reseed(); }
+    int drawRandom(int low, int high) override { return random_.draw(low, high); }
+
+    // The widget behind a reference, for tests; null if there is none.
+    QWidget* widget(TileRef control) const;
+
+private:
+    struct WindowEntry {
+        GameWindow* window = nullptr;
+        // Cached on the GUI thread, so workers can look windows up by handle.
+        NativeHandle handle = 0;
+        std::map<std::uint32_t, QLabel*> labels;
+        std::map<std::uint32_t, ButtonReleasedHandler> rightReleaseHandlers;
+        std::uint32_t nextControlId = 1;
+    };
+
+    QWidget& resolve(TileRef control) const;
+    QLabel& label(TileRef control) const;
+    GameWindow& windowOf(NativeHandle handle) const;
+    // Shows a visible window's new geometry at once, without taking user input.
+    void showGeometryNow(TileRef control);
+    void finish();
+
+    std::unique_ptr<QApplication> application_;
+    std::map<std::uint32_t, WindowEntry> windows_;
+    ExitRoutines exitRoutines_;
+    ClockRandom random_;
+    // Outlives everything: worker threads may still be leaving it while the process ends.
+    ThreadGate& threadGate_;
+};

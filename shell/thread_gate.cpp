@@ -1,0 +1,28 @@
+// The worker-thread gate.
+#include "shell/thread_gate.h"
+
+bool ThreadGate::enter() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) {
+        return false;
+    }
+    ++live_;
+    return true;
+}
+
+void ThreadGate::leave() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --live_;
+    allLeft_.notify_all();
+}
+
+void ThreadGate::close() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    closed_ = true;
+    allLeft_.wait(lock, [this] { return live_ == 0; });
+}
+
+int ThreadGate::liveThreads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return live_;
+}

@@ -1,0 +1,34 @@
+// A gate for the toolkit's worker threads. Threads enter before they start and leave when they
+// end; once the gate closes no thread starts and no work is posted, and close() waits until the
+// last one has left. The toolkit closes it before it deletes any window, so a worker can never
+// reach a window that is gone.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+class ThreadGate {
+public:
+    // False once closed; otherwise counts one more live thread.
+    bool enter();
+    void leave();
+    // Runs `work` under the gate's lock unless the gate is closed; false if closed.
+    template <typename Work>
+    bool whileOpen(Work work) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) {
+            return false;
+        }
+        work();
+        return true;
+    }
+    // Closes the gate and waits for every live thread to leave.
+    void close();
+    int liveThreads();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable allLeft_;
+    bool closed_ = false;
+    int live_ = 0;
+};
