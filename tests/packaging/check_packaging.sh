@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Checks the program's desktop integration files and its Debian package.
+# Usage: check_packaging.sh metadata SOURCE_DIR
+#        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM   (PROGRAM "none": not built)
+# "metadata" validates the desktop entry and AppStream file and the ids that tie them to the icons.
+# "package" builds the .deb with CPack and compares its contents with a `cmake --install` into a
+# staging directory; it exits 77 (skipped) only when the program itself is not built.
+set -euo pipefail
+
+mode=$1
+src=$2
+id=io.github.ulvreth.Ulvreth2048
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+check_metadata() {
+    local pkg=$src/packaging
+    desktop-file-validate "$pkg/$id.desktop"
+    appstreamcli validate --no-net "$pkg/$id.metainfo.xml"
+
+    grep -qx "Icon=$id" "$pkg/$id.desktop" || fail "desktop entry's Icon is not $id"
+    grep -qx "Exec=ulvreth-2048" "$pkg/$id.desktop" || fail "desktop entry does not start ulvreth-2048"
+    grep -q "<id>$id</id>" "$pkg/$id.metainfo.xml" || fail "AppStream id is not $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$pkg/$id.metainfo.xml" \
+        || fail "AppStream launchable does not name $id.desktop"
+
+    file "$pkg/icons/$id.png" | grep -q 'PNG image data, 256 x 256' \
+        || fail "icons/$id.png is not a 256 x 256 PNG"
+    # The window icon resource must point at that PNG under :/icons/ulvreth-2048.png.
+    grep -q "<qresource prefix=\"/icons\">" "$pkg/icon.qrc" || fail "icon.qrc lacks the /icons prefix"
+    grep -q "<file alias=\"ulvreth-2048.png\">icons/$id.png</file>" "$pkg/icon.qrc" \
+        || fail "icon.qrc does not map ulvreth-2048.png to icons/$id.png"
+}
+
+# Prints "d PATH" for directories and "MODE PATH" for everything else, sorted.
+normalise_listing() {
+    awk '{ sub(/^\.\/?/, "", $2); sub(/\/$/, "", $2); if ($2 == "") next;
+           print (substr($1, 1, 1) == "d" ? "d" : $1), $2 }' | LC_ALL=C sort
+}
+
+check_package() {
+    local build=$3 program=$4
+    if [ "$program" = none ]; then
+        echo "SKIP: the program is not built (ULVRETH_BUILD_GUI off), so there is nothing to package"
+        exit 77
+    fi
+    [ -x "$program" ] || fail "$program is missing: build the project first"
+
+    tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' EXIT
+
+    DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr --strip >"$tmp/install.log" \
+        || { cat "$tmp/install.log"; fail "cmake --install failed"; }
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/cpack" >"$tmp/cpack.log" 2>&1 \
+        || { cat "$tmp/cpack.log"; fail "cpack failed"; }
+
+    local debs=("$tmp"/cpack/*.deb)
+    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+    local deb=${debs[0]}
+
+    [ "$(dpkg-deb -f "$deb" Package)" = ulvreth-2048 ] || fail "package is not named ulvreth-2048"
+    local depends
+    depends=$(dpkg-deb -f "$deb" Depends)
+    # libqt6widgets6 and libc6 come from dpkg-shlibdeps; the others are named by hand.
+    for needed in libqt6widgets6 libc6 fonts-wqy-microhei qt6-qpa-plugins; do
+        grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+    done
+
+    dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | normalise_listing >"$tmp/package.txt"
+    (cd "$tmp/stage" && find . -mindepth 1 -printf '%M %P\n') | normalise_listing >"$tmp/installed.txt"
+    diff -u "$tmp/installed.txt" "$tmp/package.txt" \
+        || fail "the package's files differ from those of cmake --install (- installed, + package)"
+
+    for path in usr/bin/ulvreth-2048 \
+                "usr/share/applications/$id.desktop" \
+                "usr/share/metainfo/$id.metainfo.xml" \
+                "usr/share/icons/hicolor/scalable/apps/$id.svg" \
+                "usr/share/icons/hicolor/256x256/apps/$id.png" \
+                usr/share/doc/ulvreth-2048/copyright; do
+        grep -q " $path\$" "$tmp/package.txt" || fail "package lacks $path"
+    done
+    grep -qx -- "-rwxr-xr-x usr/bin/ulvreth-2048" "$tmp/package.txt" \
+        || fail "usr/bin/ulvreth-2048 is not installed executable"
+
+    dpkg-deb -x "$deb" "$tmp/unpacked"
+    diff -r "$tmp/stage" "$tmp/unpacked" || fail "the package's file contents differ from the install"
+    # The installed tree as a whole: metadata, desktop entry and icon found where they belong.
+    appstreamcli validate-tree --no-net "$tmp/unpacked" || fail "installed tree does not validate"
+}
+
+case $mode in
+    metadata) check_metadata ;;
+    package) check_package "$@" ;;
+    *) fail "unknown mode $mode" ;;
+esac
+echo "OK: $mode"
