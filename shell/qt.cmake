@@ -7,5 +7,7 @@ add_library(ulvreth_qt STATIC
 set_target_properties(ulvreth_qt PROPERTIES AUTOMOC ON)
 target_link_libraries(ulvreth_qt PUBLIC ulvreth_core Qt6::Widgets PkgConfig::XCB)
 
-add_executable(ulvreth-2048 main.cpp)
+# The window icon, embedded as :/icons/ulvreth-2048.png.
+add_executable(ulvreth-2048 main.cpp ${PROJECT_SOURCE_DIR}/packaging/icon.qrc)
+set_target_properties(ulvreth-2048 PROPERTIES AUTORCC ON)
 target_link_libraries(ulvreth-2048 PRIVATE ulvreth_program ulvreth_qt)

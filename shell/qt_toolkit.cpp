@@ -2,6 +2,8 @@
 #include "shell/qt_toolkit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 #include "shell/round_rect.h"
 
 namespace {
+
+const QString kIconResource = QStringLiteral(":/icons/ulvreth-2048.png");
 
 QColor toQColor(ColourValue colour) {
     return QColor(redOf(colour), greenOf(colour), blueOf(colour));
@@ -84,6 +88,11 @@ void applyOpacity(QWidget* window, int alpha) {
 QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(*new ThreadGate) {
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);
+    // The executable embeds its icon; a test binary has none.
+    if (QFile::exists(kIconResource)) {
+        QApplication::setWindowIcon(QIcon(kIconResource));
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     enableDetectableAutoRepeat();
 }
 
