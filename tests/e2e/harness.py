@@ -1,0 +1,401 @@
+"""Test harness for the end-to-end tests: a private X server, an optional window manager, the game
+process, screenshots, window properties and real input, every wait bounded."""
+
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+TITLE = "Ulvreth_2048"
+PROMPT_TITLE = "温馨提示!"
+WINDOW_SIZE = 730
+TOOL_TIMEOUT = 20
+WAIT_TIMEOUT = 15
+TOOLS = ["Xvfb", "xdotool", "xprop", "xwininfo", "xset", "xev", "import", "stdbuf"]
+SKIPPED = 77
+
+
+class Failure(AssertionError):
+    """A check of the program failed."""
+
+
+def wait_until(probe, what, timeout=WAIT_TIMEOUT, interval=0.02):
+    """Calls probe until it returns something truthy and returns that; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def stop_process(process, grace=3):
+    """Ends a process this harness started: SIGTERM, then SIGKILL; always reaps it."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(grace)
+
+
+class Checks:
+    """Collects the outcome of checks so that one run reports every failed one."""
+
+    def __init__(self, name):
+        self.name = name
+        self.failures = []
+
+    def expect(self, condition, message, detail=""):
+        """Records one check; detail is printed only when it fails."""
+        print(("ok      " if condition else "FAILED  ") + message, flush=True)
+        if not condition:
+            if detail:
+                print(detail, flush=True)
+            self.failures.append(message)
+        return condition
+
+    def equal(self, actual, expected, what):
+        return self.expect(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+    def finish(self):
+        if self.failures:
+            print(f"{self.name}: {len(self.failures)} check(s) failed", flush=True)
+            return 1
+        print(f"{self.name}: all checks passed", flush=True)
+        return 0
+
+
+def run_checks(name, body):
+    """Parses the common arguments, runs body(args, checks) and exits with its verdict."""
+    parser = argparse.ArgumentParser(description=name)
+    parser.add_argument("binary")
+    parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--wm", action="store_true", help="run under openbox")
+    parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "e2e-artifacts", name))
+    args = parser.parse_args()
+    args.width, args.height = (int(part) for part in args.size.split("x"))
+    missing = [tool for tool in TOOLS + (["openbox"] if args.wm else []) if not shutil.which(tool)]
+    if missing:
+        print(f"{name}: skipped, missing {', '.join(missing)}", flush=True)
+        sys.exit(SKIPPED)
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))  # clean up on CTest's timeout
+    checks = Checks(f"{name} {args.size} {'openbox' if args.wm else 'no window manager'}")
+    try:
+        body(args, checks)
+    except Failure as failure:
+        checks.expect(False, f"aborted: {failure}")
+    print(f"screenshots in {args.artifacts}", flush=True)
+    sys.exit(checks.finish())
+
+
+class Image:
+    """A screenshot as 8-bit RGB pixels."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def inside(self, x, y):
+        return 0 <= x < self.width and 0 <= y < self.height
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.data[offset:offset + 3])
+
+    def save_png(self, path):
+        rows = b"".join(b"\0" + self.data[y * self.width * 3:(y + 1) * self.width * 3]
+                        for y in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body)))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                      + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+
+
+class Display:
+    """Xvfb on a free display number, optionally with openbox managing it."""
+
+    def __init__(self, width, height, window_manager, artifacts):
+        self.width, self.height = width, height
+        self.window_manager = window_manager
+        self.artifacts = artifacts
+        self.shots = 0
+        self.xvfb = self.openbox = None
+
+    def __enter__(self):
+        self.home = tempfile.mkdtemp(prefix="ulvreth-e2e-")
+        try:
+            self._start_server()
+            self.env = {"DISPLAY": self.name, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                        "HOME": self.home, "LANG": "C.UTF-8",
+                        "XDG_CONFIG_HOME": os.path.join(self.home, "config")}
+            self.tool("xset", "r", "on")
+            self.tool("xset", "s", "off")
+            if self.window_manager:
+                self._start_openbox()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        stop_process(self.openbox)
+        stop_process(self.xvfb)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def _start_server(self):
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.artifacts, "xvfb.log"), "w")
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-br",
+                 "-screen", "0", f"{self.width}x{self.height}x24"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        finally:
+            os.close(write_end)
+            log.close()
+        # The server writes its display number once it accepts connections.
+        text = b""
+        deadline = time.monotonic() + WAIT_TIMEOUT
+        while not text.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 64) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                raise Failure("Xvfb did not report a display number")
+            text += chunk
+        os.close(read_end)
+        self.number = int(text)
+        self.name = f":{self.number}"
+
+    def _start_openbox(self):
+        with open(os.path.join(self.artifacts, "openbox.log"), "w") as log:
+            self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+        def managing():
+            if self.openbox.poll() is not None:
+                raise Failure("openbox ended at start-up")
+            found = re.search(r"window id # (0x[0-9a-f]+)",
+                              self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+            return found and "Openbox" in self.tool("xprop", "-id", found.group(1),
+                                                    "_NET_WM_NAME", check=False)
+
+        wait_until(managing, "openbox to manage the screen", interval=0.1)
+
+    def tool(self, *argv, check=True, timeout=TOOL_TIMEOUT):
+        """Runs an X tool on this display and returns its standard output."""
+        result = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
+        return result.stdout
+
+    def xdotool(self, *args):
+        return self.tool("xdotool", *[str(arg) for arg in args])
+
+    def screenshot(self, label=None):
+        """The whole screen, taken with ImageMagick's import; kept as PNG when labelled."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                             timeout=TOOL_TIMEOUT)
+        if raw.returncode != 0 or len(raw.stdout) != self.width * self.height * 3:
+            raise Failure(f"screenshot failed: {raw.stderr.decode(errors='replace').strip()}")
+        image = Image(self.width, self.height, raw.stdout)
+        if label is not None:
+            self.keep(image, label)
+        return image
+
+    def keep(self, image, label):
+        """Saves a screenshot among the test's artifacts, numbered in the order taken."""
+        self.shots += 1
+        image.save_png(os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png"))
+
+    def focused_window(self):
+        return int(self.xdotool("getwindowfocus").strip())
+
+    def window_name(self, window):
+        return self.tool("xdotool", "getwindowname", str(window), check=False).strip()
+
+    def property(self, window, name):
+        """The value text of one property as xprop prints it, or None when it is not set."""
+        text = self.tool("xprop", "-id", str(window), name, check=False)
+        match = re.match(r"[^(]*\([^)]*\)[^=:]*[=:]\s*(.*)", text.strip(), re.S)
+        return match.group(1) if match else None
+
+    def geometry(self, window):
+        """Absolute left, top, width and height of a window, or None once it is gone."""
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                                capture_output=True, text=True, timeout=TOOL_TIMEOUT)
+        if result.returncode != 0:
+            return None
+        fields = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)",
+                                 result.stdout, re.M))
+        return tuple(int(fields[key]) for key in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def send_delete_window(self, window):
+        """Asks a window to close as a window manager would: a WM_DELETE_WINDOW client message."""
+        with XClient(self.number) as x:
+            x.send_client_message(window, x.atom("WM_PROTOCOLS"), x.atom("WM_DELETE_WINDOW"))
+
+
+class XClient:
+    """Just enough of the X protocol, spoken over the display's socket, for what no installed
+    tool does: sending a window the close request a window manager would send."""
+
+    def __init__(self, number):
+        self.connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.connection.settimeout(TOOL_TIMEOUT)
+        self.connection.connect(f"/tmp/.X11-unix/X{number}")
+        self.connection.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        status, _, _, _, extra = struct.unpack("<BBHHH", self._receive(8))
+        self._receive(extra * 4)
+        if status != 1:
+            raise Failure("the X server refused the connection")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.connection.close()
+
+    def _receive(self, size):
+        data = b""
+        while len(data) < size:
+            chunk = self.connection.recv(size - len(data))
+            if not chunk:
+                raise Failure("the X server closed the connection")
+            data += chunk
+        return data
+
+    def _request(self, opcode, byte, body=b""):
+        self.connection.sendall(struct.pack("<BBH", opcode, byte, 1 + len(body) // 4) + body)
+
+    def _reply(self):
+        """The next reply; an error fails. No events are selected, so none arrive."""
+        packet = self._receive(32)
+        if packet[0] != 1:
+            raise Failure(f"X error {packet[1]} for request {packet[10]}")
+        return packet + self._receive(struct.unpack_from("<I", packet, 4)[0] * 4)
+
+    def sync(self):
+        self._request(43, 0)  # GetInputFocus, for its reply
+        self._reply()
+
+    def atom(self, name):
+        name = name.encode()
+        self._request(16, 0, struct.pack("<Hxx", len(name)) + name + b"\0" * (-len(name) % 4))
+        return struct.unpack_from("<I", self._reply(), 8)[0]
+
+    def send_client_message(self, window, message_type, *data):
+        event = struct.pack("<BBHII5I", 33, 32, 0, window, message_type,
+                            *(list(data) + [0] * (5 - len(data))))
+        self._request(25, 0, struct.pack("<II", window, 0) + event)
+        self.sync()
+
+
+class Game:
+    """The game process on a display, with its window."""
+
+    def __init__(self, display, binary):
+        self.display = display
+        self.binary = binary
+        self.process = None
+        self.window = None
+
+    def __enter__(self):
+        runtime = os.path.join(self.display.home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.stdout_path = os.path.join(self.display.artifacts, "game.stdout")
+        self.stderr_path = os.path.join(self.display.artifacts, "game.stderr")
+        with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
+            self.process = subprocess.Popen(
+                [self.binary], env={"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime},
+                stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        return self
+
+    def __exit__(self, *exc):
+        stop_process(self.process)
+
+    def _alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the game ended unexpectedly with code {self.process.returncode}")
+
+    def windows(self, visible=True):
+        """Window ids of the game process, optionally only the viewable ones."""
+        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--pid", self.process.pid]
+        text = self.display.tool("xdotool", *[str(arg) for arg in args], check=False)
+        return [int(word) for word in text.split()]
+
+    def find_window(self, visible=True, timeout=WAIT_TIMEOUT):
+        """Waits for the main window and returns its id. Polls briskly, so that the window is
+        found within a few milliseconds of its creation."""
+
+        def probe():
+            self._alive()
+            args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{TITLE}$"]
+            found = self.display.tool("xdotool", *args, check=False).split()
+            return int(found[0]) if found else None
+
+        self.window = wait_until(probe, "the game window", timeout, interval=0.002)
+        return self.window
+
+    def geometry(self):
+        return self.display.geometry(self.window)
+
+    def prompts(self):
+        """Viewable windows of the game titled as its end-of-game prompt."""
+        return [window for window in self.windows()
+                if self.display.window_name(window) == PROMPT_TITLE]
+
+    def wait_prompt(self, timeout=WAIT_TIMEOUT):
+        def probe():
+            self._alive()
+            return self.prompts()
+
+        return wait_until(probe, "the end-of-game prompt", timeout, interval=0.05)[0]
+
+    def wait_no_prompt(self, timeout=WAIT_TIMEOUT):
+        wait_until(lambda: not self.prompts(), "the prompt to close", timeout, interval=0.05)
+
+    def wait_exit(self, timeout=WAIT_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s") from None
+
+    def stderr(self):
+        with open(self.stderr_path, errors="replace") as err:
+            return err.read()
+
+    def key(self, *keys):
+        """Presses and releases keys in turn, to whatever window holds the focus."""
+        self.display.xdotool("key", "--delay", 20, *keys)
+
+    def focus(self):
+        """Makes sure the main window holds the keyboard focus."""
+        if self.display.window_manager:
+            self.display.xdotool("windowactivate", "--sync", self.window)
+        wait_until(lambda: self.display.focused_window() == self.window,
+                   "the game window to take the keyboard focus", interval=0.05)
+

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""End-to-end test of a game played to the end: random moves until the board is lost, then the
+play-again prompt, answered No (the board stays, the next move key asks again) and at last Yes
+(a new game of two tiles)."""
+
+import random
+import time
+
+from harness import PROMPT_TITLE, Display, Failure, Game, run_checks
+from tiles import BoardWatcher, is_lost, show, tiles_of
+
+MOVE_BUDGET = 4000
+BATCH = 25
+ARROWS = ["Left", "Up", "Right", "Down"]
+# Per run with and without a window manager: the answers No, the move key that asks again after
+# each of them, and the answer Yes; the two runs together use every key that answers.
+ANSWERS = {
+    False: (["n", "Escape"], ["Left", "d"], "y"),
+    True: (["Escape", "n"], ["Up", "a"], "Return"),
+}
+
+
+def play_until_prompt(display, game):
+    """Presses random arrow keys in batches until the prompt shows; returns the moves made.
+    Keys that arrive while the prompt is open only move its button focus."""
+    moves = 0
+    while moves < MOVE_BUDGET:
+        game.key(*random.choices(ARROWS, k=BATCH))
+        moves += BATCH
+        if game.prompts():
+            return moves
+    time.sleep(0.5)
+    if game.prompts():
+        return moves
+    display.screenshot("no-prompt")
+    raise Failure(f"no end-of-game prompt after {MOVE_BUDGET} random moves")
+
+
+def check_prompt(checks, display, game, prompt, when):
+    checks.equal(display.window_name(prompt), PROMPT_TITLE, f"prompt title {when}")
+    transient = display.property(prompt, "WM_TRANSIENT_FOR") or ""
+    checks.expect(str(hex(game.window)) in transient,
+                  f"the prompt {when} belongs to the game window ({transient})")
+
+
+def body(args, checks):
+    random.seed()
+    with Display(args.width, args.height, args.wm, args.artifacts) as display, \
+            Game(display, args.binary) as game:
+        game.find_window()
+        game.focus()
+        watcher = BoardWatcher(display, game)
+        watcher.read("opened")
+
+        moves = play_until_prompt(display, game)
+        print(f"the prompt showed within {moves} random moves", flush=True)
+        prompt = game.wait_prompt()
+        time.sleep(0.3)
+        lost = watcher.read("lost")
+        checks.expect(is_lost(lost), "the prompt shows on a lost board: full, no equal neighbours",
+                      show(lost))
+        check_prompt(checks, display, game, prompt, "after the last move")
+
+        # Move keys while the prompt is open reach the prompt, not the board.
+        game.key("Left", "s")
+        time.sleep(0.3)
+        checks.equal(game.prompts(), [prompt], "the same prompt is open after more move keys")
+
+        no_answers, ask_keys, yes_answer = ANSWERS[args.wm]
+        for answer, move_key in zip(no_answers, ask_keys):
+            game.key(answer)
+            game.wait_no_prompt()
+            board = watcher.read(f"after-{answer}")
+            checks.expect(board == lost, f"answering {answer} keeps the board", show(board))
+            game.focus()
+            game.key(move_key)
+            prompt = game.wait_prompt()
+            check_prompt(checks, display, game, prompt, f"after {move_key} on the lost board")
+            time.sleep(0.3)
+            board = watcher.read(f"asked-again-{move_key}")
+            checks.expect(board == lost, f"{move_key} on the lost board changes nothing",
+                          show(board))
+
+        game.key(yes_answer)
+        game.wait_no_prompt()
+        fresh = watcher.read_changed(lost, f"after-{yes_answer}")
+        opening = tiles_of(fresh)
+        checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
+                      f"answering {yes_answer} starts a new game with two tiles of 2 or 4",
+                      show(fresh))
+        checks.equal(game.prompts(), [], "no prompt after the new game starts")
+        checks.equal(game.process.poll(), None, "the game is still running")
+        checks.equal(game.stderr(), "", "standard error output")
+
+
+if __name__ == "__main__":
+    run_checks("lost", body)

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""End-to-end test of the game window as it opens and closes: fade-in, title, placement, frame,
+always-on-top state, cut corners, colours, the opening tiles, and closing with exit code 0."""
+
+import os
+import select
+import subprocess
+import time
+
+from harness import TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Game, run_checks
+from tiles import (BACKDROP, CAPTION, TILE_SIZE, TILE_STARTS, BoardWatcher, caption_pixels, show,
+                   tile_origin, tiles_of)
+
+OPAQUE = 0xFFFFFFFF
+ALPHA_UNIT = OPAQUE // 255
+CUT_CORNER = [(0, 0), (1, 0), (2, 0), (0, 1), (0, 2)]
+LAST = WINDOW_SIZE - 1
+
+
+def record_opacity(display, window, timeout=WAIT_TIMEOUT):
+    """Every value of _NET_WM_WINDOW_OPACITY that xprop reports until the window is opaque."""
+    spy = subprocess.Popen(["xprop", "-id", str(window), "-spy", "_NET_WM_WINDOW_OPACITY"],
+                           env=display.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
+    values, pending = [], b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not values or values[-1] != OPAQUE:
+            ready, _, _ = select.select([spy.stdout], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(spy.stdout.fileno(), 4096) if ready else b""
+            if not chunk:
+                break
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            values += [int(line.rsplit(b"=", 1)[1]) for line in lines if b"=" in line]
+    finally:
+        spy.kill()
+        spy.wait()
+    return values
+
+
+def check_fade_in(checks, reported):
+    # xprop reports the value again at every change of any property of the window.
+    values = [v for i, v in enumerate(reported) if i == 0 or v != reported[i - 1]]
+    checks.expect(bool(values), "the window's opacity is set while it fades in")
+    if not values:
+        return
+    steps = values[:-1]
+    seen = "opacities seen (of 255): " + ", ".join(f"{value / ALPHA_UNIT:g}" for value in values)
+    print(seen, flush=True)
+    checks.expect(values[0] <= 127 * ALPHA_UNIT, "the fade starts nearly transparent")
+    checks.expect(all(a < b for a, b in zip(values, values[1:])), "the opacity only rises", seen)
+    checks.expect(all(v % ALPHA_UNIT == 0 and (v // ALPHA_UNIT) % 5 == 2 for v in steps),
+                  "every step before the last is 2 + 5k out of 255")
+    checks.expect(len(steps) >= 3, f"the fade passes through several steps ({len(steps)} seen)")
+    checks.equal(values[-1], OPAQUE, "opacity at the end of the fade")
+
+
+def screen_point(origin, x, y):
+    return origin[0] + x, origin[1] + y
+
+
+def check_shape_and_backdrop(checks, image, origin):
+    """The window's edge shows the backdrop except five pixels at each corner, where the root
+    window shows through; the gaps between the tiles show the backdrop too."""
+    outside = next((x, y) for x in (0, image.width - 1) for y in (0, image.height - 1)
+                   if not (0 <= x - origin[0] <= LAST and 0 <= y - origin[1] <= LAST))
+    root = image.pixel(*outside)
+    checks.expect(root != BACKDROP, f"the root window's colour {root} differs from the backdrop")
+    cut = {(dx if left else LAST - dx, dy if top else LAST - dy)
+           for left in (True, False) for top in (True, False) for dx, dy in CUT_CORNER}
+    edge = {(x, y) for i in range(WINDOW_SIZE) for x, y in ((i, 0), (i, LAST), (0, i), (LAST, i))}
+    edge |= {(1, 1), (LAST - 1, 1), (1, LAST - 1), (LAST - 1, LAST - 1)}
+    wrong = {}
+    for x, y in sorted(edge):
+        point = screen_point(origin, x, y)
+        if image.inside(*point):
+            expected = root if (x, y) in cut else BACKDROP
+            if image.pixel(*point) != expected:
+                wrong[(x, y)] = image.pixel(*point)
+    visible_cut = [p for p in cut if image.inside(*screen_point(origin, *p))]
+    checks.expect(not wrong, f"window edge: the {len(visible_cut)} corner pixels on the screen are "
+                  "cut away, the rest of the edge is backdrop", f"wrong pixels: {wrong}")
+    gaps = (5, 159, 297, 435, 573, 717)
+    middles = [start + TILE_SIZE // 2 for start in TILE_STARTS]
+    points = [(g, m) for g in gaps for m in middles] + [(m, g) for g in gaps for m in middles]
+    bad = [(x, y) for x, y in points if image.inside(*screen_point(origin, x, y))
+           and image.pixel(*screen_point(origin, x, y)) != BACKDROP]
+    checks.expect(not bad, f"margins and gaps between tiles show the backdrop {BACKDROP}",
+                  f"not at {bad}")
+
+
+def check_tiles(checks, image, origin, board):
+    """Each tile covers exactly its 128 × 128 square, and only non-empty tiles carry a caption."""
+    wrong_edges, wrong_captions = [], []
+    for row in range(5):
+        for column in range(5):
+            left, top = tile_origin(origin, column, row)
+            inner = [(left, top), (left + TILE_SIZE - 1, top + TILE_SIZE - 1)]
+            outer = [(left - 1, top), (left, top - 1), (left + TILE_SIZE, top + TILE_SIZE - 1),
+                     (left + TILE_SIZE - 1, top + TILE_SIZE)]
+            inner_colours = {image.pixel(*p) for p in inner if image.inside(*p)}
+            if any(image.pixel(*p) != BACKDROP for p in outer if image.inside(*p)) \
+                    or BACKDROP in inner_colours:
+                wrong_edges.append((column + 1, row + 1))
+            caption = caption_pixels(image, origin, column, row)
+            if caption is not None and (caption > 50) != (board[row][column] != 0):
+                wrong_captions.append(((column + 1, row + 1), board[row][column], caption))
+    checks.expect(not wrong_edges, "every tile is a 128 x 128 square at 26 + 138 k",
+                  f"wrong tiles (column, row): {wrong_edges}")
+    checks.expect(not wrong_captions, f"captions in {CAPTION} on exactly the non-empty tiles",
+                  f"wrong (tile, value, caption pixels): {wrong_captions}")
+
+
+def close_window(display, game):
+    if display.window_manager:
+        game.focus()
+        display.xdotool("key", "alt+F4")
+    else:
+        display.send_delete_window(game.window)
+
+
+def body(args, checks):
+    expected = (int((args.width - WINDOW_SIZE) / 2), int((args.height - WINDOW_SIZE) / 4),
+                WINDOW_SIZE, WINDOW_SIZE)
+    with Display(args.width, args.height, args.wm, args.artifacts) as display, \
+            Game(display, args.binary) as game:
+        window = game.find_window(visible=False)
+        check_fade_in(checks, record_opacity(display, window))
+        checks.equal(game.find_window(visible=True), window, "the window shown is the one created")
+
+        checks.equal(display.window_name(window), TITLE, "window title")
+        checks.equal(game.geometry(), expected, "window left, top, width, height")
+        state = display.property(window, "_NET_WM_STATE") or ""
+        checks.expect("_NET_WM_STATE_ABOVE" in state, f"the window is kept above others ({state})")
+        frame = display.tool("xwininfo", "-tree", "-id", str(window))
+        parent = int(frame.split("Parent window id: ")[1].split()[0], 16)
+        root = int(frame.split("Root window id: ")[1].split()[0], 16)
+        checks.equal(parent != root, args.wm, "the window is framed by a window manager")
+        if parent != root:
+            checks.equal(display.geometry(parent), expected, "geometry of the frame around it")
+            checks.equal(display.property(window, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0",
+                         "frame extents")
+
+        board = BoardWatcher(display, game).read("opened")
+        image = display.screenshot()
+        check_shape_and_backdrop(checks, image, expected[:2])
+        opening = tiles_of(board)
+        checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
+                      "the game opens with two tiles of 2 or 4", show(board))
+        check_tiles(checks, image, expected[:2], board)
+
+        close_window(display, game)
+        checks.equal(game.wait_exit(), 0, "exit code after closing the window")
+        checks.equal(display.geometry(window), None, "the window is gone after closing")
+        checks.equal(game.stderr(), "", "standard error output")
+
+
+if __name__ == "__main__":
+    run_checks("window", body)
