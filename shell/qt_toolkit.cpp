@@ -301,7 +301,7 @@ void QtToolkit::setOpacity(NativeHandle handle, int alpha) {
     if (alpha < 0 || alpha > 255) {
         alpha = 255;
     }
-    if (QThread::currentThread() == application_->thread()) {
+    if (std::this_thread::get_id() == guiThread_) {
         applyOpacity(&windowOf(handle), alpha);
         return;
     }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "shell/clock_random.h"
 #include "shell/exit_routines.h"
@@ -89,4 +90,6 @@ private:
     ClockRandom random_;
     // Outlives everything: worker threads may still be leaving it while the process ends.
     ThreadGate& threadGate_;
+    // Known without asking Qt, which is gone after the clean-up.
+    const std::thread::id guiThread_ = std::this_thread::get_id();
 };
