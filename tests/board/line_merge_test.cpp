@@ -1,0 +1,63 @@
+// The merge rule on one line: mergeLine drops the zeros and merges equal neighbours pairwise from
+// the first position, padLine puts zeros in front up to five values; neither touches the board.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/board/board_fixture.h"
+
+namespace {
+
+struct LineCase {
+    const char* given;
+    const char* merged;
+    const char* padded;
+};
+
+const std::vector<LineCase> kLineCases = {
+    {"2 2 2 0 0", "4 2", "0 0 0 4 2"},
+    {"2 2 2 2 0", "4 4", "0 0 0 4 4"},
+    {"4 4 8 0 0", "8 8", "0 0 0 8 8"},
+    {"0 2 0 2 4", "4 4", "0 0 0 4 4"},
+    {"2 2 2 2 2", "4 4 2", "0 0 4 4 2"},
+    {"2 2 4 4 8", "4 8 8", "0 0 4 8 8"},
+    {"8 4 2 2 0", "8 4 4", "0 0 8 4 4"},
+    {"4 0 4 0 4", "8 4", "0 0 0 8 4"},
+    {"2 0 0 0 2", "4", "0 0 0 0 4"},
+    {"1024 1024 0 0 0", "2048", "0 0 0 0 2048"},
+    {"2 4 8 16 32", "2 4 8 16 32", "2 4 8 16 32"},
+    {"0 0 0 0 0", "", "0 0 0 0 0"},
+    {"2048 2048 0 0 0", "4096", "0 0 0 0 4096"},
+    {"0 0 0 0 8", "8", "0 0 0 0 8"},
+    {"4 4 4 4 0", "8 8", "0 0 0 8 8"},
+};
+
+}  // namespace
+
+using LineMerge = BoardTest;
+
+TEST_F(LineMerge, MergesFromTheFrontAndPadsAtTheFront) {
+    setCells(board, "2 2 0 4 8 / 0 2 2 0 0 / 4 0 0 0 4 / 8 8 8 8 8 / 0 0 0 0 2");
+    board.cursorX = 7;
+    board.cursorY = -2;
+    const CellGrid cells = *board.cells;
+    const TileGrid tiles = *board.tiles;
+    const Palette palette = *board.palette;
+
+    for (const LineCase& c : kLineCases) {
+        SCOPED_TRACE(c.given);
+        Line line = parseLine(c.given);
+        board.mergeLine(line);
+        EXPECT_EQ(lineText(line), c.merged);
+        board.padLine(line);
+        EXPECT_EQ(lineText(line), c.padded);
+    }
+
+    EXPECT_EQ(*board.cells, cells);
+    EXPECT_EQ(*board.tiles, tiles);
+    EXPECT_EQ(*board.palette, palette);
+    EXPECT_EQ(board.cursorX, 7);
+    EXPECT_EQ(board.cursorY, -2);
+    EXPECT_TRUE(recording.writeLog.empty());
+    EXPECT_EQ(recording.reseedCount, 0);
+}
