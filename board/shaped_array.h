@@ -5,12 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "shell/fatal.h"
+
+// The fatal reports of bad accesses, out of line so that the checked accessors stay small.
+namespace array_fault {
+[[noreturn]] void badIndex(std::initializer_list<std::int32_t> indices,
+                           const std::vector<std::int32_t>& sizes);
+[[noreturn]] void badDimensions(const char* access, std::initializer_list<std::int32_t> indices,
+                                std::int32_t wanted, std::int32_t actual);
+[[noreturn]] void badInsertPosition(std::int32_t position, std::int32_t length);
+[[noreturn]] void badDimension(std::int32_t dimension, std::int32_t dimensionCount);
+[[noreturn]] void badElement(std::int32_t k, std::int32_t elementCount);
+[[noreturn]] void negativeSize(std::int32_t size);
+[[noreturn]] void outOfMemory();
+}  // namespace array_fault
 
 template <typename Element>
 class ShapedArray {
@@ -23,9 +36,7 @@ public:
     std::int32_t dimensionCount() const { return static_cast<std::int32_t>(sizes_.size()); }
     std::int32_t size(std::int32_t dimension) const {
         if (dimension < 1 || dimension > dimensionCount()) {
-            fatalError("array dimension " + std::to_string(dimension) +
-                       " requested of an array of " + std::to_string(dimensionCount()) +
-                       " dimension(s)");
+            array_fault::badDimension(dimension, dimensionCount());
         }
         return sizes_[static_cast<std::size_t>(dimension - 1)];
     }
@@ -35,8 +46,7 @@ public:
     // The k-th element of the block in storage order, 1-based, whatever the shape.
     const Element& element(std::int32_t k) const {
         if (k < 1 || k > elementCount()) {
-            fatalError("array element " + std::to_string(k) + " out of range for array of " +
-                       std::to_string(elementCount()) + " element(s)");
+            array_fault::badElement(k, elementCount());
         }
         return elements_[static_cast<std::size_t>(k - 1)];
     }
@@ -55,11 +65,10 @@ public:
     // Puts a new element before position i (length + 1 appends); those from i on move back.
     void insertAt(std::int32_t i, const Element& value) {
         if (sizes_.size() != 1) {
-            failDimensions(1, "insert at [" + std::to_string(i) + "]");
+            array_fault::badDimensions("insert at ", {i}, 1, dimensionCount());
         }
         if (i < 1 || i > sizes_[0] + 1) {
-            fatalError("insert position [" + std::to_string(i) +
-                       "] out of range for array of length " + std::to_string(sizes_[0]));
+            array_fault::badInsertPosition(i, sizes_[0]);
         }
         grow([&] { elements_.insert(elements_.begin() + (i - 1), value); });
         sizes_[0] += 1;
@@ -73,7 +82,7 @@ private:
         std::int64_t count = 1;
         for (std::int32_t s : sizes_) {
             if (s < 0) {
-                fatalError("array size " + std::to_string(s) + " is negative");
+                array_fault::negativeSize(s);
             }
             count *= s;
         }
@@ -84,33 +93,26 @@ private:
         try {
             change();
         } catch (const std::bad_alloc&) {
-            fatalError("out of memory: array storage cannot be obtained");
+            array_fault::outOfMemory();
         } catch (const std::length_error&) {
-            fatalError("out of memory: array storage cannot be obtained");
+            array_fault::outOfMemory();
         }
-    }
-    [[noreturn]] void failDimensions(std::int32_t wanted, const std::string& access) const {
-        fatalError("array access " + access + " needs " + std::to_string(wanted) +
-                   " dimension(s), the array has " + std::to_string(dimensionCount()));
     }
     std::size_t offsetOf(std::int32_t i) const {
         if (sizes_.size() != 1) {
-            failDimensions(1, "[" + std::to_string(i) + "]");
+            array_fault::badDimensions("", {i}, 1, dimensionCount());
         }
         if (i < 1 || i > sizes_[0]) {
-            fatalError("array index [" + std::to_string(i) + "] out of range for array of length " +
-                       std::to_string(sizes_[0]));
+            array_fault::badIndex({i}, sizes_);
         }
         return static_cast<std::size_t>(i - 1);
     }
     std::size_t offsetOf(std::int32_t x, std::int32_t y) const {
         if (sizes_.size() != 2) {
-            failDimensions(2, "[" + std::to_string(x) + "][" + std::to_string(y) + "]");
+            array_fault::badDimensions("", {x, y}, 2, dimensionCount());
         }
         if (x < 1 || x > sizes_[0] || y < 1 || y > sizes_[1]) {
-            fatalError("array index [" + std::to_string(x) + "][" + std::to_string(y) +
-                       "] out of range for array of size " + std::to_string(sizes_[0]) + " x " +
-                       std::to_string(sizes_[1]));
+            array_fault::badIndex({x, y}, sizes_);
         }
         return static_cast<std::size_t>(x - 1) * static_cast<std::size_t>(sizes_[1]) +
                static_cast<std::size_t>(y - 1);
