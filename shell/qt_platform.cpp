@@ -3,9 +3,11 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <xcb/xcb.h>
 // The XKB header names a member `explicit`, which C++ reserves.
@@ -39,10 +41,56 @@ bool preparePlatform() {
     return reachable;
 }
 
-void enableDetectableAutoRepeat() {
+namespace {
+
+// The offscreen platform offers the X11 interface without a connection.
+xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The offscreen platform offers the interface without a connection.
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+void flushDisplay() {
+    if (xcb_connection_t* connection = x11Connection()) {
+        xcb_flush(connection);
+    }
+}
+
+bool waitForWindowGeometry(unsigned long window, int left, int top, int width, int height,
+                           int timeoutMs) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
+        return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        const auto id = static_cast<xcb_window_t>(window);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+        xcb_translate_coordinates_reply_t* place = nullptr;
+        if (geometry != nullptr) {
+            place = xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0),
+                nullptr);
+        }
+        const bool reached = geometry != nullptr && place != nullptr && geometry->width == width &&
+                             geometry->height == height && place->dst_x == left &&
+                             place->dst_y == top;
+        std::free(place);
+        std::free(geometry);
+        if (reached) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void enableDetectableAutoRepeat() {
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
         return;
     }

@@ -9,3 +9,12 @@ bool preparePlatform();
 
 // Asks the X server to report held keys without synthetic releases; does nothing off X11.
 void enableDetectableAutoRepeat();
+
+// Sends whatever requests Qt has queued for the X server now; does nothing off X11.
+void flushDisplay();
+
+// Waits, at most `timeoutMs`, until the X server reports the window at the given place on the
+// screen and size (a window manager applies requests after a delay). True if it did; always true
+// off X11.
+bool waitForWindowGeometry(unsigned long window, int left, int top, int width, int height,
+                           int timeoutMs);

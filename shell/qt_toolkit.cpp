@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kWindowManagerPatienceMs = 50;
+
 const QString kIconResource = QStringLiteral(":/icons/ulvreth-2048.png");
 
 QColor toQColor(ColourValue colour) {
@@ -239,8 +241,20 @@ void QtToolkit::move(TileRef control, int left, int top) {
 }
 
 void QtToolkit::showGeometryNow(TileRef control) {
-    if (control.control == 0 && resolve(control).isVisible()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QWidget& target = resolve(control);
+    if (control.control != 0 || !target.isVisible()) {
+        return;
+    }
+    // Paint and send the change now. Dispatching events here would also take in a window
+    // manager's late answers to earlier size requests, and a read would then go backwards.
+    target.repaint();
+    flushDisplay();
+    // Under a window manager each step shows only once it has been applied; one that keeps the
+    // window from a size is not waited for again.
+    if (!windowManagerLags_) {
+        windowManagerLags_ =
+            !waitForWindowGeometry(target.winId(), target.x(), target.y(), target.width(),
+                                   target.height(), kWindowManagerPatienceMs);
     }
 }
 

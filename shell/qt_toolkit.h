@@ -90,6 +90,7 @@ private:
     ClockRandom random_;
     // Outlives everything: worker threads may still be leaving it while the process ends.
     ThreadGate& threadGate_;
+    bool windowManagerLags_ = false;
     // Known without asking Qt, which is gone after the clean-up.
     const std::thread::id guiThread_ = std::this_thread::get_id();
 };
