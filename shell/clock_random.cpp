@@ -2,17 +2,24 @@
 #include "shell/clock_random.h"
 
 #include <chrono>
+#include <random>
 
 void ClockRandom::reseed() {
     const auto ticks = static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
     ++reseedCount_;
-    std::seed_seq seed{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32),
-                       static_cast<std::uint32_t>(reseedCount_),
-                       static_cast<std::uint32_t>(reseedCount_ >> 32)};
-    generator_.seed(seed);
+    // The counter goes through an odd multiplier so that neighbouring counts land far apart.
+    state_ = ticks ^ (reseedCount_ * 0xD1B54A32D192ED03ull);
+}
+
+ClockRandom::result_type ClockRandom::operator()() {
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
 int ClockRandom::draw(int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(generator_);
+    return std::uniform_int_distribution<int>(low, high)(*this);
 }

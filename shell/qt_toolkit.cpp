@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
@@ -92,7 +93,8 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(*new ThreadGate) {
     application_->setQuitOnLastWindowClosed(true);
     // The executable embeds its icon; a test binary has none.
     if (QFile::exists(kIconResource)) {
-        QApplication::setWindowIcon(QIcon(kIconResource));
+        // Naming the format spares probing every image plugin.
+        QApplication::setWindowIcon(QIcon(QPixmap(kIconResource, "PNG")));
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     enableDetectableAutoRepeat();

@@ -27,8 +27,8 @@ check_metadata() {
         || fail "icons/$id.png is not a 256 x 256 PNG"
     # The window icon resource must point at that PNG under :/icons/ulvreth-2048.png.
     grep -q "<qresource prefix=\"/icons\">" "$pkg/icon.qrc" || fail "icon.qrc lacks the /icons prefix"
-    grep -q "<file alias=\"ulvreth-2048.png\">icons/$id.png</file>" "$pkg/icon.qrc" \
-        || fail "icon.qrc does not map ulvreth-2048.png to icons/$id.png"
+    grep -q "<file alias=\"ulvreth-2048.png\">icons/window-64.png</file>" "$pkg/icon.qrc" \
+        || fail "icon.qrc does not map ulvreth-2048.png to icons/window-64.png"
 }
 
 # Prints "d PATH" for directories and "MODE PATH" for everything else, sorted.
