@@ -26,6 +26,12 @@ namespace {
 
 constexpr int kWindowManagerPatienceMs = 50;
 
+// Never destroyed: a worker may still be leaving it while the process ends.
+ThreadGate& processThreadGate() {
+    static ThreadGate* const gate = new ThreadGate;
+    return *gate;
+}
+
 const QString kIconResource = QStringLiteral(":/icons/ulvreth-2048.png");
 
 QColor toQColor(ColourValue colour) {
@@ -88,7 +94,7 @@ void applyOpacity(QWidget* window, int alpha) {
 
 }  // namespace
 
-QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(*new ThreadGate) {
+QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) {
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);
     // The executable embeds its icon; a test binary has none.

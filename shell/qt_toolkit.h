@@ -88,7 +88,7 @@ private:
     std::map<std::uint32_t, WindowEntry> windows_;
     ExitRoutines exitRoutines_;
     ClockRandom random_;
-    // Outlives everything: worker threads may still be leaving it while the process ends.
+    // The process-wide gate, which outlives every toolkit.
     ThreadGate& threadGate_;
     bool windowManagerLags_ = false;
     // Known without asking Qt, which is gone after the clean-up.
