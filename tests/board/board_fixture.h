@@ -12,7 +12,7 @@
 
 #include "board/game_board.h"
 #include "shell/recording_toolkit.h"
-#include "tests/board/board_text.h"
+#include "tests/support/board_text.h"
 
 // Records spawnTile, redraw, mergeLine and padLine in call order, with the cursors at the time of
 // each line operation; spawnTile and redraw run for real only when asked.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/board/board_text.h"
+#include "tests/support/board_text.h"
 
 TEST(ShapedArray, FirstIndexVariesSlowest) {
     ShapedArray<int> grid(3, 4);

@@ -8,27 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/board_text.h"
+#include "tests/support/board_text.h"
+#include "tests/support/spy_board.h"
 #include "tests/ui/toolkit_fixture.h"
 
 namespace {
-
-// A board that only notes which of its operations the handler called.
-class SpyBoard : public GameBoard {
-public:
-    void moveUp() override { calls.push_back("moveUp"); }
-    void moveDown() override { calls.push_back("moveDown"); }
-    void moveLeft() override { calls.push_back("moveLeft"); }
-    void moveRight() override { calls.push_back("moveRight"); }
-    void newGame() override { calls.push_back("newGame"); }
-    GameStatus checkStatus() override {
-        calls.push_back("checkStatus");
-        return status;
-    }
-
-    std::vector<std::string> calls;
-    GameStatus status = Playing;
-};
 
 class SpyBoardTest : public ProgramTest {
 protected:
@@ -174,7 +158,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         startProgram();
-        setCells(*theBoard, GetParam().cells);
+        *theBoard->cells = parseBoard(GetParam().cells);
     }
 };
 
@@ -190,7 +174,7 @@ TEST_P(EndedBoardTest, NoKeepsTheBoardAndEveryMoveKeyAsksAgain) {
         EXPECT_EQ(tk.prompts.back().text, board.promptText);
         EXPECT_EQ(tk.prompts.back().title, "温馨提示!");
         EXPECT_EQ(tk.prompts.back().owner, mainWindow);
-        EXPECT_EQ(cellsText(*theBoard), board.cells);
+        EXPECT_EQ(boardText(*theBoard->cells), normalBoard(board.cells));
     }
     EXPECT_EQ(tk.prompts.size(), 8u);
 }
@@ -202,7 +186,8 @@ TEST_P(EndedBoardTest, YesStartsANewGameWithTwoTiles) {
 
     ASSERT_EQ(tk.prompts.size(), 1u);
     EXPECT_EQ(tk.prompts[0].text, GetParam().promptText);
-    EXPECT_EQ(cellsText(*theBoard), "0 0 0 4 0 / 0 0 0 0 0 / 0 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0");
+    EXPECT_EQ(boardText(*theBoard->cells),
+              "0 0 0 4 0 / 0 0 0 0 0 / 0 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0");
     EXPECT_EQ(tk.control(tileGrid->at(2, 3)).caption, "2");
     EXPECT_EQ(tk.control(tileGrid->at(4, 1)).caption, "4");
     EXPECT_EQ(tk.control(tileGrid->at(3, 3)).caption, "");

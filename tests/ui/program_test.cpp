@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/board_text.h"
+#include "tests/support/board_text.h"
 #include "tests/ui/toolkit_fixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ public:
 
     void runEventLoop() override {
         calls.push_back("runEventLoop");
-        boardAtLoop = cellsText(*theBoard);
+        boardAtLoop = boardText(*theBoard->cells);
         for (std::int32_t x = 1; x <= kBoardSize; ++x) {
             for (std::int32_t y = 1; y <= kBoardSize; ++y) {
                 tilesAtLoop.push_back(control(tileGrid->at(x, y)));

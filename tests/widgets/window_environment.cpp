@@ -80,7 +80,7 @@ public:
         windows_.toolkit = toolkit_.get();
 
         // As the program entry does, with the spy for the board.
-        windows_.board = new SpyBoard;
+        windows_.board = new SpyBoard(/*newGameStartsGame=*/true);
         theBoard = windows_.board;
         tileGrid = new TileGrid(kBoardSize, kBoardSize);
         toolkit_->registerAtExit(exitCleanUp);

@@ -13,28 +13,8 @@
 #include "board/game_board.h"
 #include "shell/game_window.h"
 #include "shell/qt_toolkit.h"
+#include "tests/support/spy_board.h"
 #include "tests/widgets/qt_print.h"
-
-// The real board, except that moves and the status check only note that they ran (so the board
-// keeps its opening two tiles) and the status is the test's to choose.
-class SpyBoard : public GameBoard {
-public:
-    void moveUp() override { calls.push_back("moveUp"); }
-    void moveDown() override { calls.push_back("moveDown"); }
-    void moveLeft() override { calls.push_back("moveLeft"); }
-    void moveRight() override { calls.push_back("moveRight"); }
-    GameStatus checkStatus() override {
-        calls.push_back("checkStatus");
-        return status;
-    }
-    void newGame() override {
-        calls.push_back("newGame");
-        GameBoard::newGame();
-    }
-
-    std::vector<std::string> calls;
-    GameStatus status = Playing;
-};
 
 // The probe window: two hidden templates with handlers of their own, A and B, one clone of each
 // shown, and a backdrop under everything.
