@@ -233,6 +233,11 @@ class Display:
     def focused_window(self):
         return int(self.xdotool("getwindowfocus").strip())
 
+    def active_window(self):
+        found = re.search(r"window id # (0x[0-9a-f]+)",
+                          self.tool("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False))
+        return int(found.group(1), 16) if found else None
+
     def window_name(self, window):
         return self.tool("xdotool", "getwindowname", str(window), check=False).strip()
 
@@ -253,15 +258,27 @@ class Display:
         return tuple(int(fields[key]) for key in
                      ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
-    def send_delete_window(self, window):
-        """Asks a window to close as a window manager would: a WM_DELETE_WINDOW client message."""
+    def request_close(self, window):
+        """Asks for a window to close: through the window manager (_NET_CLOSE_WINDOW, as a
+        taskbar's close button does) when there is one, else with the WM_DELETE_WINDOW message
+        a window manager would send."""
         with XClient(self.number) as x:
-            x.send_client_message(window, x.atom("WM_PROTOCOLS"), x.atom("WM_DELETE_WINDOW"))
+            if self.window_manager:
+                x.send_client_message(x.root, window, x.atom("_NET_CLOSE_WINDOW"), 0, 2)
+            else:
+                x.send_client_message(window, window, x.atom("WM_PROTOCOLS"),
+                                      x.atom("WM_DELETE_WINDOW"))
+
+    def wait_pointer_free(self):
+        """Waits until no client holds the pointer grabbed, as a window manager does while it
+        moves a window (keys pressed meanwhile would go to the manager)."""
+        with XClient(self.number) as x:
+            wait_until(x.pointer_free, "the pointer grab to end", interval=0.05)
 
 
 class XClient:
     """Just enough of the X protocol, spoken over the display's socket, for what no installed
-    tool does: sending a window the close request a window manager would send."""
+    tool does: asking for a window to close."""
 
     def __init__(self, number):
         self.connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -269,9 +286,14 @@ class XClient:
         self.connection.connect(f"/tmp/.X11-unix/X{number}")
         self.connection.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
         status, _, _, _, extra = struct.unpack("<BBHHH", self._receive(8))
-        self._receive(extra * 4)
+        setup = self._receive(extra * 4)
         if status != 1:
             raise Failure("the X server refused the connection")
+        # The first screen, whose first field is its root window, follows the padded vendor
+        # name and the pixmap formats.
+        vendor_length, formats = struct.unpack_from("<H", setup, 16)[0], setup[21]
+        screen = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
+        self.root = struct.unpack_from("<I", setup, screen)[0]
 
     def __enter__(self):
         return self
@@ -307,10 +329,23 @@ class XClient:
         self._request(16, 0, struct.pack("<Hxx", len(name)) + name + b"\0" * (-len(name) % 4))
         return struct.unpack_from("<I", self._reply(), 8)[0]
 
-    def send_client_message(self, window, message_type, *data):
+    def pointer_free(self):
+        """Whether this client can grab the pointer, which it then lets go at once."""
+        # GrabPointer on the root, no events, asynchronous modes, no confinement or cursor.
+        self._request(26, 0, struct.pack("<IHBBIII", self.root, 0, 1, 1, 0, 0, 0))
+        if self._reply()[1] != 0:
+            return False
+        self._request(27, 0, struct.pack("<I", 0))  # UngrabPointer
+        self.sync()
+        return True
+
+    def send_client_message(self, destination, window, message_type, *data):
+        """A ClientMessage about window; sent to the root, it goes to the window manager."""
         event = struct.pack("<BBHII5I", 33, 32, 0, window, message_type,
                             *(list(data) + [0] * (5 - len(data))))
-        self._request(25, 0, struct.pack("<II", window, 0) + event)
+        # To the root: SubstructureNotify and SubstructureRedirect, which the manager selects.
+        mask = 0x180000 if destination == self.root else 0
+        self._request(25, 0, struct.pack("<II", destination, mask) + event)
         self.sync()
 
 
@@ -393,9 +428,12 @@ class Game:
         self.display.xdotool("key", "--delay", 20, *keys)
 
     def focus(self):
-        """Makes sure the main window holds the keyboard focus."""
+        """Makes sure the main window holds the keyboard focus and, under a window manager, is
+        the window the manager takes as active (which its key bindings act on)."""
         if self.display.window_manager:
             self.display.xdotool("windowactivate", "--sync", self.window)
+            wait_until(lambda: self.display.active_window() == self.window,
+                       "the window manager to take the game window as active", interval=0.05)
         wait_until(lambda: self.display.focused_window() == self.window,
                    "the game window to take the keyboard focus", interval=0.05)
 

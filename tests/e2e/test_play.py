@@ -97,6 +97,7 @@ def check_drags(checks, display, game, player):
             time.sleep(0.1)
         finally:
             display.xdotool("mouseup", 1)
+        display.wait_pointer_free()
         expected = (left + dx, top + dy)
         try:
             wait_until(lambda: game.geometry()[:2] == expected, "the window to follow the drag")

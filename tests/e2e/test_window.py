@@ -7,9 +7,10 @@ import select
 import subprocess
 import time
 
-from harness import TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Game, run_checks
-from tiles import (BACKDROP, CAPTION, TILE_SIZE, TILE_STARTS, BoardWatcher, caption_pixels, show,
-                   tile_origin, tiles_of)
+from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Game, run_checks, stop_process,
+                     wait_until)
+from tiles import (BACKDROP, CAPTION, TILE_SIZE, TILE_STARTS, BoardWatcher, caption_pixels,
+                   read_board, show, tile_origin, tiles_of)
 
 OPAQUE = 0xFFFFFFFF
 ALPHA_UNIT = OPAQUE // 255
@@ -112,12 +113,31 @@ def check_tiles(checks, image, origin, board):
                   f"wrong (tile, value, caption pixels): {wrong_captions}")
 
 
-def close_window(display, game):
-    if display.window_manager:
-        game.focus()
-        display.xdotool("key", "alt+F4")
-    else:
-        display.send_delete_window(game.window)
+def check_stays_above(checks, display, game, board):
+    """Another program's window, made active over the game, stays beneath it."""
+    left, top = game.geometry()[:2]
+    other = subprocess.Popen(["xev", "-geometry", f"400x400+{max(left - 200, 5)}+{top + 100}"],
+                             env=display.env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = wait_until(lambda: display.tool("xdotool", "search", "--onlyvisible", "--name",
+                                                "^Event Tester$", check=False).split(),
+                           "another program's window")
+        window = int(found[0])
+        display.xdotool("windowactivate", "--sync", window)
+        display.xdotool("windowraise", window)
+        time.sleep(0.3)
+        x, y, width, height = display.geometry(window)
+        image = display.screenshot("other-window-active")
+        outside = [image.pixel(px, y + height // 2) for px in range(max(x, 0), left)]
+        checks.expect(x < left < x + width and outside and BACKDROP not in outside,
+                      "the other window is active and shown where it does not overlap the game",
+                      f"its geometry {(x, y, width, height)}")
+        overlapped = read_board(image, (left, top))
+        checks.expect(overlapped == board, "the game stays above the active window",
+                      show(overlapped))
+    finally:
+        stop_process(other)
 
 
 def body(args, checks):
@@ -149,8 +169,10 @@ def body(args, checks):
         checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
                       "the game opens with two tiles of 2 or 4", show(board))
         check_tiles(checks, image, expected[:2], board)
+        if args.wm:
+            check_stays_above(checks, display, game, board)
 
-        close_window(display, game)
+        display.request_close(window)
         checks.equal(game.wait_exit(), 0, "exit code after closing the window")
         checks.equal(display.geometry(window), None, "the window is gone after closing")
         checks.equal(game.stderr(), "", "standard error output")
