@@ -315,7 +315,10 @@ int QtToolkit::screenHeight() {
 
 NativeHandle QtToolkit::nativeHandle(TileRef window) {
     WindowEntry& entry = windows_.at(window.window);
-    entry.handle = static_cast<NativeHandle>(resolve({window.window, 0}).winId());
+    // Cached once: fade-in workers read it from the second call on, and a window's id stays.
+    if (entry.handle == 0) {
+        entry.handle = static_cast<NativeHandle>(resolve({window.window, 0}).winId());
+    }
     return entry.handle;
 }
 

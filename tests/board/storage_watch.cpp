@@ -47,6 +47,13 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
+// The nothrow forms too: a sanitizer's own would otherwise allocate what these delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    giveBack(block);
+}
 void operator delete(void* block) noexcept {
     giveBack(block);
 }

@@ -364,8 +364,12 @@ class Game:
         self.stdout_path = os.path.join(self.display.artifacts, "game.stdout")
         self.stderr_path = os.path.join(self.display.artifacts, "game.stderr")
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
+            # A sanitizer build reads its options (suppressions, exit code) from the environment.
+            env = {name: value for name, value in os.environ.items()
+                   if name.endswith("SAN_OPTIONS")}
+            env.update({"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime})
             self.process = subprocess.Popen(
-                [self.binary], env={"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime},
+                [self.binary], env=env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         return self
 
