@@ -220,31 +220,28 @@ int QtToolkit::height(TileRef control) {
 }
 
 void QtToolkit::setLeft(TileRef control, int value) {
-    QWidget& target = resolve(control);
-    target.move(value, target.y());
-    showGeometryNow(control);
+    move(control, value, resolve(control).y());
 }
 
 void QtToolkit::setTop(TileRef control, int value) {
-    QWidget& target = resolve(control);
-    target.move(target.x(), value);
-    showGeometryNow(control);
+    move(control, resolve(control).x(), value);
 }
 
 void QtToolkit::setWidth(TileRef control, int value) {
-    QWidget& target = resolve(control);
-    target.resize(value, target.height());
-    showGeometryNow(control);
+    resize(control, value, resolve(control).height());
 }
 
 void QtToolkit::setHeight(TileRef control, int value) {
-    QWidget& target = resolve(control);
-    target.resize(target.width(), value);
-    showGeometryNow(control);
+    resize(control, resolve(control).width(), value);
 }
 
 void QtToolkit::move(TileRef control, int left, int top) {
     resolve(control).move(left, top);
+    showGeometryNow(control);
+}
+
+void QtToolkit::resize(TileRef control, int width, int height) {
+    resolve(control).resize(width, height);
     showGeometryNow(control);
 }
 

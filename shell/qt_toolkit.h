@@ -80,6 +80,7 @@ private:
     QWidget& resolve(TileRef control) const;
     QLabel& label(TileRef control) const;
     GameWindow& windowOf(NativeHandle handle) const;
+    void resize(TileRef control, int width, int height);
     // Shows a visible window's new geometry at once, without taking user input.
     void showGeometryNow(TileRef control);
     void finish();
