@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
-#include <QThread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +43,6 @@ QColor buttonFace() {
 
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::string refText(TileRef ref) {
-    return std::to_string(ref.window) + ":" + std::to_string(ref.control);
 }
 
 QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
@@ -184,7 +179,7 @@ QWidget* QtToolkit::widget(TileRef control) const {
 QWidget& QtToolkit::resolve(TileRef control) const {
     QWidget* found = widget(control);
     if (found == nullptr) {
-        fatalError("no control " + refText(control));
+        fatalError("no control " + tileRefText(control));
     }
     return *found;
 }
@@ -192,7 +187,7 @@ QWidget& QtToolkit::resolve(TileRef control) const {
 QLabel& QtToolkit::label(TileRef control) const {
     auto* found = qobject_cast<QLabel*>(&resolve(control));
     if (found == nullptr) {
-        fatalError("control " + refText(control) + " is not a label");
+        fatalError("control " + tileRefText(control) + " is not a label");
     }
     return *found;
 }

@@ -3,7 +3,6 @@
 // sleepMilliseconds runs on the GUI thread.
 #pragma once
 
-#include <QPointer>
 #include <map>
 #include <memory>
 #include <thread>

@@ -5,14 +5,6 @@
 
 #include "shell/fatal.h"
 
-namespace {
-
-std::string refText(TileRef ref) {
-    return std::to_string(ref.window) + ":" + std::to_string(ref.control);
-}
-
-}  // namespace
-
 RecordingToolkit::RecordingToolkit() = default;
 
 void RecordingToolkit::setScreenSize(int width, int height) {
@@ -31,7 +23,7 @@ void RecordingToolkit::scriptAnswers(std::initializer_list<bool> yes) {
 RecordedControl& RecordingToolkit::state(TileRef ref) {
     auto found = controls_.find(key(ref));
     if (found == controls_.end()) {
-        fatalError("no control " + refText(ref));
+        fatalError("no control " + tileRefText(ref));
     }
     return found->second;
 }
@@ -39,7 +31,7 @@ RecordedControl& RecordingToolkit::state(TileRef ref) {
 const RecordedControl& RecordingToolkit::control(TileRef ref) const {
     auto found = controls_.find(key(ref));
     if (found == controls_.end()) {
-        fatalError("no control " + refText(ref));
+        fatalError("no control " + tileRefText(ref));
     }
     return found->second;
 }
@@ -140,14 +132,14 @@ void RecordingToolkit::setCaption(TileRef label, const std::string& text) {
     RecordedControl& recorded = state(label);
     recorded.caption = text;
     recorded.captionWrites.push_back(text);
-    writeLog.push_back("caption " + refText(label) + " " + text);
+    writeLog.push_back("caption " + tileRefText(label) + " " + text);
 }
 
 void RecordingToolkit::setBackgroundColour(TileRef label, ColourValue colour) {
     RecordedControl& recorded = state(label);
     recorded.background = colour;
     recorded.colourWrites.push_back(colour);
-    writeLog.push_back("colour " + refText(label) + " " + std::to_string(colour));
+    writeLog.push_back("colour " + tileRefText(label) + " " + std::to_string(colour));
 }
 
 void RecordingToolkit::clearWriteLog() {

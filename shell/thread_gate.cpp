@@ -21,8 +21,3 @@ void ThreadGate::close() {
     closed_ = true;
     allLeft_.wait(lock, [this] { return live_ == 0; });
 }
-
-int ThreadGate::liveThreads() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return live_;
-}

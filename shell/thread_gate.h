@@ -24,7 +24,6 @@ public:
     }
     // Closes the gate and waits for every live thread to leave.
     void close();
-    int liveThreads();
 
 private:
     std::mutex mutex_;

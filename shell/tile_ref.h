@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One control of a window: (window identity, control identity). (0, 0) is the empty reference;
 // a window is addressed as its own control 0.
@@ -12,6 +13,11 @@ struct TileRef {
     bool isEmpty() const { return window == 0 && control == 0; }
     friend bool operator==(const TileRef&, const TileRef&) = default;
 };
+
+// "window:control", for reports and logs.
+inline std::string tileRefText(TileRef ref) {
+    return std::to_string(ref.window) + ":" + std::to_string(ref.control);
+}
 
 // Red in the lowest byte, then green, then blue; the top byte 0.
 using ColourValue = std::uint32_t;

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string refText(TileRef ref) {
-    return std::to_string(ref.window) + ":" + std::to_string(ref.control);
-}
-
 // A tile's colour from the palette table; values above 2048 take 2048's.
 ColourValue colourOf(std::int32_t value) {
     static const std::map<std::int32_t, ColourValue> colours = [] {
@@ -33,7 +29,7 @@ std::vector<std::string> redrawLog(const TileGrid& tiles, const CellGrid& cells)
     for (std::int32_t x = 1; x <= kBoardSize; ++x) {
         for (std::int32_t y = 1; y <= kBoardSize; ++y) {
             const std::int32_t value = cells.at(x, y);
-            const std::string ref = refText(tiles.at(x, y));
+            const std::string ref = tileRefText(tiles.at(x, y));
             const std::string colour = "colour " + ref + " " + std::to_string(colourOf(value));
             if (value == 0) {
                 log.push_back(colour);
