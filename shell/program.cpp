@@ -1,9 +1,11 @@
 // Start-up and shutdown.
 #include "shell/program.h"
 
-#include "shell/globals.h"
 #include "shell/toolkit.h"
 #include "ui/main_window.h"
+
+GameBoard* theBoard = nullptr;
+TileGrid* tileGrid = nullptr;
 
 int programEntry() {
     theBoard = newOrFatal<GameBoard>();

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "shell/globals.h"
+#include "shell/program.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The main window's form and its set-up.
 #include "ui/main_window.h"
 
-#include "shell/globals.h"
+#include "shell/program.h"
 #include "ui/fade_in.h"
 #include "ui/input.h"
 #include "ui/window_shape.h"

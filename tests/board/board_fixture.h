@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/game_board.h"
-#include "shell/recording_toolkit.h"
+#include "tests/support/recording_toolkit.h"
 #include "tests/support/board_text.h"
 
 // Records spawnTile, redraw, mergeLine and padLine in call order, with the cursors at the time of

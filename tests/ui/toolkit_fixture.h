@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "shell/globals.h"
 #include "shell/program.h"
-#include "shell/recording_toolkit.h"
+#include "shell/program.h"
+#include "tests/support/recording_toolkit.h"
 #include "ui/main_window.h"
 
 template <typename Kit>

@@ -6,7 +6,7 @@
 #include <QRegion>
 #include <QTest>
 
-#include "shell/globals.h"
+#include "shell/program.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
 

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <thread>
 
-#include "shell/game_window.h"
-#include "shell/globals.h"
+#include "shell/qt/game_window.h"
 #include "shell/program.h"
-#include "shell/qt_toolkit.h"
+#include "shell/program.h"
+#include "shell/qt/qt_toolkit.h"
 #include "tests/widgets/qt_print.h"
 #include "ui/main_window.h"
 

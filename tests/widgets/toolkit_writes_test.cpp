@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "shell/globals.h"
+#include "shell/program.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
 

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/globals.h"
+#include "shell/program.h"
 #include "shell/program.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "board/game_board.h"
-#include "shell/game_window.h"
-#include "shell/qt_toolkit.h"
+#include "shell/qt/game_window.h"
+#include "shell/qt/qt_toolkit.h"
 #include "tests/support/spy_board.h"
 #include "tests/widgets/qt_print.h"
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/globals.h"
+#include "shell/program.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/input.h"
 #include "ui/main_window.h"

@@ -1,5 +1,5 @@
 // Platform set-up for the Qt toolkit.
-#include "shell/qt_platform.h"
+#include "shell/qt/qt_platform.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // The top-level game window widget.
-#include "shell/game_window.h"
+#include "shell/qt/game_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "shell/program.h"
-#include "shell/qt_platform.h"
-#include "shell/qt_toolkit.h"
+#include "shell/qt/qt_platform.h"
+#include "shell/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {
     if (!preparePlatform()) {

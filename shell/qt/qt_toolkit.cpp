@@ -1,5 +1,5 @@
 // The toolkit on Qt 6 Widgets.
-#include "shell/qt_toolkit.h"
+#include "shell/qt/qt_toolkit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "shell/fatal.h"
-#include "shell/game_window.h"
-#include "shell/qt_platform.h"
+#include "shell/qt/game_window.h"
+#include "shell/qt/qt_platform.h"
 #include "shell/round_rect.h"
 
 namespace {

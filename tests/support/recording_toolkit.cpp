@@ -1,5 +1,5 @@
 // The recording toolkit.
-#include "shell/recording_toolkit.h"
+#include "tests/support/recording_toolkit.h"
 
 #include <algorithm>
 
