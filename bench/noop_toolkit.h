@@ -30,6 +30,8 @@ public:
     void setCaption(TileRef, const std::string&) override {}
     void setBackgroundColour(TileRef, ColourValue) override {}
 
+    int screenLeft() override { return 0; }
+    int screenTop() override { return 0; }
     int screenWidth() override { return 0; }
     int screenHeight() override { return 0; }
 

@@ -52,7 +52,10 @@ public:
     virtual void setCaption(TileRef label, const std::string& text) = 0;
     virtual void setBackgroundColour(TileRef label, ColourValue colour) = 0;
 
-    // The primary screen, in pixels.
+    // The primary screen, in pixels: its top-left corner on the desktop (not always the origin
+    // where there are several monitors) and its size.
+    virtual int screenLeft() = 0;
+    virtual int screenTop() = 0;
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
 

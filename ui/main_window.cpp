@@ -70,8 +70,11 @@ const WindowForm& mainWindowForm() {
 
 void placeOnScreen(TileRef window) {
     Toolkit& tk = toolkit();
-    tk.setLeft(window, static_cast<int>((tk.screenWidth() - tk.width(window)) / 2.0));
-    tk.setTop(window, static_cast<int>((tk.screenHeight() - tk.height(window)) / 4.0));
+    // Measured in the primary screen's own pixels, from its top-left corner.
+    tk.setLeft(window,
+               tk.screenLeft() + static_cast<int>((tk.screenWidth() - tk.width(window)) / 2.0));
+    tk.setTop(window,
+              tk.screenTop() + static_cast<int>((tk.screenHeight() - tk.height(window)) / 4.0));
 }
 
 void setUpMainWindow() {

@@ -136,7 +136,8 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     palette.setColor(QPalette::Window, buttonFace());
     window.setPalette(palette);
     if (form.centredAtCreation) {
-        window.move((screenWidth() - form.width) / 2, (screenHeight() - form.height) / 2);
+        window.move(screenLeft() + (screenWidth() - form.width) / 2,
+                    screenTop() + (screenHeight() - form.height) / 2);
     } else {
         window.move(form.left, form.top);
     }
@@ -298,6 +299,12 @@ void QtToolkit::setBackgroundColour(TileRef control, ColourValue colour) {
     target.setPalette(palette);
 }
 
+int QtToolkit::screenLeft() {
+    return QGuiApplication::primaryScreen()->geometry().x();
+}
+int QtToolkit::screenTop() {
+    return QGuiApplication::primaryScreen()->geometry().y();
+}
 int QtToolkit::screenWidth() {
     return QGuiApplication::primaryScreen()->geometry().width();
 }

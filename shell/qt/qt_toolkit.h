@@ -46,6 +46,8 @@ public:
     void setCaption(TileRef label, const std::string& text) override;
     void setBackgroundColour(TileRef label, ColourValue colour) override;
 
+    int screenLeft() override;
+    int screenTop() override;
     int screenWidth() override;
     int screenHeight() override;
 

@@ -352,9 +352,11 @@ class XClient:
 class Game:
     """The game process on a display, with its window."""
 
-    def __init__(self, display, binary):
+    def __init__(self, display, binary, env=None):
         self.display = display
         self.binary = binary
+        # Further environment, as a desktop session sets it for Qt (a scale factor, say).
+        self.extra_env = env or {}
         self.process = None
         self.window = None
 
@@ -368,6 +370,7 @@ class Game:
             env = {name: value for name, value in os.environ.items()
                    if name.endswith("SAN_OPTIONS")}
             env.update({"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime})
+            env.update(self.extra_env)
             self.process = subprocess.Popen(
                 [self.binary], env=env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err)

@@ -27,38 +27,42 @@ EDGE_POINTS = [(dx, dy) for dy in (6, 121) for dx in (6, 64, 121)]
 UNKNOWN = None
 
 
-def tile_origin(origin, column, row):
-    """Screen position of the top-left pixel of the tile in column and row (both 0..4)."""
-    return origin[0] + TILE_STARTS[column], origin[1] + TILE_STARTS[row]
+def tile_origin(origin, column, row, scale=1):
+    """Screen position of the top-left pixel of the tile in column and row (both 0..4), on a
+    window drawn at the given scale (device pixels per window pixel)."""
+    return origin[0] + TILE_STARTS[column] * scale, origin[1] + TILE_STARTS[row] * scale
 
 
-def read_tile(image, origin, column, row):
+def read_tile(image, origin, column, row, scale=1):
     """The value a tile shows by its background colour; UNKNOWN when fewer than two of its edge
     points are on the screen with a tile colour or when they disagree."""
-    left, top = tile_origin(origin, column, row)
+    left, top = tile_origin(origin, column, row, scale)
     values = set()
     seen = 0
     for dx, dy in EDGE_POINTS:
-        if image.inside(left + dx, top + dy):
-            value = TILE_COLOURS.get(image.pixel(left + dx, top + dy))
+        x, y = left + dx * scale, top + dy * scale
+        if image.inside(x, y):
+            value = TILE_COLOURS.get(image.pixel(x, y))
             if value is not None:
                 values.add(value)
                 seen += 1
     return values.pop() if seen >= 2 and len(values) == 1 else UNKNOWN
 
 
-def read_board(image, origin):
+def read_board(image, origin, scale=1):
     """The 5 × 5 board as rows, top row first, each left to right; 0 for an empty cell."""
-    return [[read_tile(image, origin, column, row) for column in range(5)] for row in range(5)]
+    return [[read_tile(image, origin, column, row, scale) for column in range(5)]
+            for row in range(5)]
 
 
-def caption_pixels(image, origin, column, row):
+def caption_pixels(image, origin, column, row, scale=1):
     """How many pixels of a tile show the caption colour, or None when the tile is not wholly
     on the screen."""
-    left, top = tile_origin(origin, column, row)
-    if not (image.inside(left, top) and image.inside(left + TILE_SIZE - 1, top + TILE_SIZE - 1)):
+    left, top = tile_origin(origin, column, row, scale)
+    size = TILE_SIZE * scale
+    if not (image.inside(left, top) and image.inside(left + size - 1, top + size - 1)):
         return None
-    return sum(1 for y in range(top, top + TILE_SIZE) for x in range(left, left + TILE_SIZE)
+    return sum(1 for y in range(top, top + size) for x in range(left, left + size)
                if image.pixel(x, y) == CAPTION)
 
 
@@ -138,9 +142,10 @@ def is_lost(board):
 class BoardWatcher:
     """Reads the board of one game window from the screen."""
 
-    def __init__(self, display, game):
+    def __init__(self, display, game, scale=1):
         self.display = display
         self.game = game
+        self.scale = scale
 
     def origin(self):
         geometry = self.game.geometry()
@@ -153,7 +158,7 @@ class BoardWatcher:
         deadline = time.monotonic() + timeout
         while True:
             image = self.display.screenshot()
-            board = read_board(image, self.origin())
+            board = read_board(image, self.origin(), self.scale)
             if all(value is not UNKNOWN for row in board for value in row):
                 if label is not None:
                     self.display.keep(image, label)
@@ -170,7 +175,7 @@ class BoardWatcher:
         previous = None
         while time.monotonic() < deadline:
             image = self.display.screenshot()
-            board = read_board(image, self.origin())
+            board = read_board(image, self.origin(), self.scale)
             readable = all(value is not UNKNOWN for row in board for value in row)
             if readable and board != before and board == previous:
                 self.display.keep(image, label)

@@ -12,6 +12,11 @@ void RecordingToolkit::setScreenSize(int width, int height) {
     screenHeight_ = height;
 }
 
+void RecordingToolkit::setScreenOrigin(int left, int top) {
+    screenLeft_ = left;
+    screenTop_ = top;
+}
+
 void RecordingToolkit::scriptDraws(std::initializer_list<int> draws) {
     draws_.insert(draws_.end(), draws.begin(), draws.end());
 }
@@ -53,8 +58,8 @@ TileRef RecordingToolkit::loadWindow(const WindowForm& form) {
     window.width = form.width;
     window.height = form.height;
     if (form.centredAtCreation) {
-        window.left = (screenWidth_ - form.width) / 2;
-        window.top = (screenHeight_ - form.height) / 2;
+        window.left = screenLeft_ + (screenWidth_ - form.width) / 2;
+        window.top = screenTop_ + (screenHeight_ - form.height) / 2;
     } else {
         window.left = form.left;
         window.top = form.top;

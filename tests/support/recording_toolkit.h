@@ -56,6 +56,7 @@ public:
 
     // Scripts.
     void setScreenSize(int width, int height);
+    void setScreenOrigin(int left, int top);
     void scriptDraws(std::initializer_list<int> draws);
     // Draws past the end of the script come from the real clock-seeded source.
     void useRealRandomAfterScript() { realRandom_ = true; }
@@ -108,6 +109,8 @@ public:
     void setCaption(TileRef label, const std::string& text) override;
     void setBackgroundColour(TileRef label, ColourValue colour) override;
 
+    int screenLeft() override { return screenLeft_; }
+    int screenTop() override { return screenTop_; }
     int screenWidth() override { return screenWidth_; }
     int screenHeight() override { return screenHeight_; }
 
@@ -146,6 +149,8 @@ private:
     bool realRandom_ = false;
     ClockRandom clockRandom_;
     ExitRoutines exitRoutines_;
+    int screenLeft_ = 0;
+    int screenTop_ = 0;
     int screenWidth_ = 1920;
     int screenHeight_ = 1080;
     mutable std::mutex opacityMutex_;

@@ -13,7 +13,10 @@
 
 namespace {
 
+// The primary screen's top-left corner and size, and where the window must land.
 struct Placement {
+    int screenLeft;
+    int screenTop;
     int screenWidth;
     int screenHeight;
     int left;
@@ -21,7 +24,8 @@ struct Placement {
 };
 
 void PrintTo(const Placement& p, std::ostream* out) {
-    *out << p.screenWidth << " x " << p.screenHeight;
+    *out << p.screenWidth << " x " << p.screenHeight << " at (" << p.screenLeft << ", "
+         << p.screenTop << ")";
 }
 
 class PlacementTest : public ProgramTest, public ::testing::WithParamInterface<Placement> {};
@@ -32,6 +36,7 @@ constexpr int kTileStarts[] = {26, 164, 302, 440, 578};
 
 TEST_P(PlacementTest, CentredAcrossAQuarterOfTheFreeHeightDown) {
     const Placement& placement = GetParam();
+    tk.setScreenOrigin(placement.screenLeft, placement.screenTop);
     tk.setScreenSize(placement.screenWidth, placement.screenHeight);
     startProgram();
 
@@ -41,15 +46,22 @@ TEST_P(PlacementTest, CentredAcrossAQuarterOfTheFreeHeightDown) {
     EXPECT_EQ(tk.height(mainWindow), 730);
 }
 
-// 87.5 and -32.5 are truncated toward zero.
-INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
-                         ::testing::Values(Placement{1920, 1080, 595, 87},
-                                           Placement{1366, 768, 318, 9},
-                                           Placement{800, 600, 35, -32}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.screenWidth) + "x" +
-                                    std::to_string(info.param.screenHeight);
-                         });
+// 87.5 and -32.5 are truncated toward zero before the screen's corner is added. A primary
+// monitor right of, left of or below another keeps the window on itself.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlacementTest,
+    ::testing::Values(Placement{0, 0, 1920, 1080, 595, 87}, Placement{0, 0, 1366, 768, 318, 9},
+                      Placement{0, 0, 800, 600, 35, -32}, Placement{1280, 0, 1920, 1080, 1875, 87},
+                      Placement{-1366, 0, 1366, 768, -1048, 9},
+                      Placement{0, 1080, 800, 600, 35, 1048}),
+    [](const auto& info) {
+        const Placement& p = info.param;
+        const auto coordinate = [](int value) {
+            return (value < 0 ? "m" : "") + std::to_string(value < 0 ? -value : value);
+        };
+        return std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight) + "at" +
+               coordinate(p.screenLeft) + "_" + coordinate(p.screenTop);
+    });
 
 TEST_F(ProgramTest, TwentyFiveClonesLaidOutColumnByColumn) {
     startProgram();
