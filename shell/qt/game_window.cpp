@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include "shell/qt/qt_platform.h"
+
 namespace {
 
 const char* const kRightReleaseProperty = "ulvrethRightRelease";
@@ -39,7 +41,9 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat() || onKeyReleased_ == nullptr) {
         return;
     }
-    const int code = virtualKeyCode(event->key());
+    const std::optional<int> letter = releasedLetterCode(
+        event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers());
+    const int code = letter ? *letter : virtualKeyCode(event->key());
     if (code != 0) {
         onKeyReleased_(code, modifierFlags(event->modifiers()));
     }

@@ -1,7 +1,10 @@
 // What the program settles with the platform before and right after Qt starts: running through
 // X11 (XWayland on a Wayland session), refusing to start without a reachable display, and X's
-// detectable auto-repeat so that a held key gives exactly one release.
+// detectable auto-repeat so that a held key gives exactly one release, and the letter keys' codes
+// on the keyboard layouts of the display.
 #pragma once
+
+#include <optional>
 
 // Chooses Qt's xcb platform unless the user chose one. Returns false, after one line on stderr
 // saying how to run the program, when that platform is xcb and no X server answers.
@@ -9,6 +12,12 @@ bool preparePlatform();
 
 // Asks the X server to report held keys without synthetic releases; does nothing off X11.
 void enableDetectableAutoRepeat();
+
+// The code a released key gives by the letter-key rule of shell/letter_keys.h, from the event's
+// native keycode, keysym and state. On X11 the X server's keymap and the event's group decide;
+// elsewhere the keysym and the key's place. nullopt for a key that is not a letter key and for
+// an event that carries no keycode: Qt's key then stands.
+std::optional<int> releasedLetterCode(unsigned keycode, unsigned keysym, unsigned state);
 
 // Sends whatever requests Qt has queued for the X server now; does nothing off X11.
 void flushDisplay();
