@@ -134,7 +134,8 @@ def body(args, checks):
             player.press_ignored(ignored, name)
             if group is not None:
                 checks.equal(keyboard.group(), group, f"{name}: the group locked at the end")
-        checks.equal(game.process.poll(), None, "the game is still running")
+        display.request_close(game.window)
+        checks.equal(game.wait_exit(), 0, "exit code after closing the window")
         checks.equal(game.stderr(), "", "standard error output")
 
 
