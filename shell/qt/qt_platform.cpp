@@ -137,6 +137,18 @@ XkbKeymap readX11Keymap(xcb_connection_t* connection, xkb_context* context) {
         xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
+KeySymbol firstLevelSymbol(xkb_keymap* keymap, unsigned place, int group) {
+    // A key with fewer groups wraps the group round them, as XKB does by default.
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, place);
+    const xkb_keysym_t* symbols = nullptr;
+    if (groups == 0 ||
+        xkb_keymap_key_get_syms_by_level(
+            keymap, place, static_cast<xkb_layout_index_t>(group) % groups, 0, &symbols) != 1) {
+        return {};
+    }
+    return symbolOf(symbols[0]);
+}
+
 }  // namespace
 
 std::optional<int> releasedLetterCode(unsigned keycode, unsigned keysym, unsigned state) {
@@ -155,19 +167,8 @@ std::optional<int> releasedLetterCode(unsigned keycode, unsigned keysym, unsigne
         return letterKeyCode(typed, keycode);
     }
     const Keymap view{static_cast<int>(xkb_keymap_num_layouts(keymap.get())),
-                      [&keymap](unsigned place, int group) -> KeySymbol {
-                          // A key with fewer groups wraps the group round them, as XKB does by
-                          // default.
-                          const xkb_layout_index_t groups =
-                              xkb_keymap_num_layouts_for_key(keymap.get(), place);
-                          const xkb_keysym_t* symbols = nullptr;
-                          if (groups == 0 || xkb_keymap_key_get_syms_by_level(
-                                                 keymap.get(), place,
-                                                 static_cast<xkb_layout_index_t>(group) % groups, 0,
-                                                 &symbols) != 1) {
-                              return {};
-                          }
-                          return symbolOf(symbols[0]);
+                      [&keymap](unsigned place, int group) {
+                          return firstLevelSymbol(keymap.get(), place, group);
                       }};
     // An XKB-aware client's events carry the effective group in bits 13 and 14 of their state.
     const int group = static_cast<int>((state >> 13) & 3);
