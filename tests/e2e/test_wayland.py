@@ -7,18 +7,16 @@ collapses it and ends the game with code 0). The game gets only WAYLAND_DISPLAY,
 Wayland by itself and must print nothing. Windows are found in weston's scene graph and looked at
 on weston's own screenshots."""
 
-import argparse
 import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-from harness import SKIPPED, Checks, Display, Failure, Image, stop_process, wait_until
+from harness import (Display, Failure, GameProcess, Image, run_checks, stop_process,
+                     wait_until)
 from tiles import BACKDROP, TILE_STARTS, explain_move, read_board, show, slide, tiles_of
 
 WINDOW_SIZE = 730
@@ -121,32 +119,16 @@ class Weston:
                 for pid, title, x0, y0, x1, y1 in VIEW.findall(graph)]
 
 
-class WaylandGame:
+class WaylandGame(GameProcess):
     """The game process on the compositor, with WAYLAND_DISPLAY and no DISPLAY."""
 
     def __init__(self, weston, binary):
-        self.weston, self.binary = weston, binary
+        super().__init__(binary, weston.artifacts)
+        self.weston = weston
 
     def __enter__(self):
-        artifacts = self.weston.artifacts
-        self.stdout_path = os.path.join(artifacts, "game.stdout")
-        self.stderr_path = os.path.join(artifacts, "game.stderr")
-        env = self.weston.client_env()
-        # A sanitizer build reads its options from the environment.
-        env.update({name: value for name, value in os.environ.items()
-                    if name.endswith("SAN_OPTIONS")})
-        with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen([self.binary], env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err)
+        self.start(self.weston.client_env())
         return self
-
-    def __exit__(self, *exc):
-        stop_process(self.process)
-
-    def alive(self):
-        if self.process.poll() is not None:
-            raise Failure(f"the game ended unexpectedly with code {self.process.returncode}")
-        return True
 
     def window(self):
         """The game's main window as (left, top, width, height), or None."""
@@ -184,7 +166,7 @@ class WaylandGame:
 
 def check_window(checks, game):
     """The window shows at its size with the first game on it, cut at the corners."""
-    window = wait_until(lambda: game.alive() and game.window(), "the game window")
+    window = wait_until(lambda: game._alive() and game.window(), "the game window")
     checks.equal(window[2:], (WINDOW_SIZE, WINDOW_SIZE), "window size in the compositor")
     board, image, window = game.board("opened")
     checks.equal(len(tiles_of(board)), 2, "tiles of a new game on the screen")
@@ -228,14 +210,7 @@ def drag(checks, display, game, board, screen_width):
     x, y = left + TILE_STARTS[2] + 64, top + TILE_STARTS[2] + 64
     # Toward the middle of the screen, so that the whole board stays in view.
     dx, dy = (150 if left < (screen_width - WINDOW_SIZE) // 2 else -150), 60
-    display.xdotool("mousemove", x, y, "mousedown", 1)
-    try:
-        for step in range(1, 6):
-            time.sleep(0.05)
-            display.xdotool("mousemove", x + dx * step // 5, y + dy * step // 5)
-        time.sleep(0.2)
-    finally:
-        display.xdotool("mouseup", 1)
+    display.drag(x, y, dx, dy)
     expected = (left + dx, top + dy)
     try:
         wait_until(lambda: game.window()[:2] == expected, "the window to follow the drag")
@@ -273,7 +248,7 @@ def body(args, checks):
                 WaylandGame(weston, args.binary) as game:
             check_window(checks, game)
             time.sleep(QUIET_SECONDS)
-            game.alive()
+            game._alive()
             check_window(checks, game)
             check_quiet(checks, game, f"while it ran for {QUIET_SECONDS} s")
         return
@@ -293,33 +268,14 @@ def body(args, checks):
         check_quiet(checks, game, "at its end")
 
 
-def main():
-    parser = argparse.ArgumentParser(description="the game on Wayland")
-    parser.add_argument("binary")
+def add_arguments(parser):
     parser.add_argument("--backend", choices=["headless", "x11"], default="headless")
-    parser.add_argument("--size", default="1280x900")
-    parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "e2e-artifacts",
-                                                            "wayland"))
-    args = parser.parse_args()
-    args.width, args.height = (int(part) for part in args.size.split("x"))
-    tools = ["weston", "weston-screenshooter", "weston-debug", "convert"]
-    if args.backend == "x11":
-        tools += ["Xvfb", "xdotool", "xset"]
-    missing = [tool for tool in tools if not shutil.which(tool)]
-    if missing:
-        print(f"skipped, missing {', '.join(missing)}", flush=True)
-        sys.exit(SKIPPED)
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    checks = Checks(f"wayland {args.backend} {args.size}")
-    try:
-        body(args, checks)
-    except Failure as failure:
-        checks.expect(False, f"aborted: {failure}")
-    print(f"screenshots in {args.artifacts}", flush=True)
-    sys.exit(checks.finish())
+
+
+def tools(args):
+    needed = ["weston", "weston-screenshooter", "weston-debug", "convert"]
+    return needed + (["Xvfb", "xdotool", "xset"] if args.backend == "x11" else [])
 
 
 if __name__ == "__main__":
-    main()
+    run_checks("wayland", body, add_arguments, tools)
