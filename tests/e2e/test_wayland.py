@@ -9,15 +9,16 @@ on weston's own screenshots."""
 
 import glob
 import os
+import random
 import re
 import shutil
 import subprocess
 import tempfile
 import time
 
-from harness import (Display, Failure, GameProcess, Image, run_checks, stop_process,
-                     wait_until)
-from tiles import BACKDROP, TILE_STARTS, explain_move, read_board, show, slide, tiles_of
+from harness import (PROMPT_TITLE, TITLE, Display, Failure, GameProcess, Image, run_checks,
+                     stop_process, wait_until)
+from tiles import BACKDROP, TILE_STARTS, explain_move, is_lost, read_board, show, slide, tiles_of
 
 WINDOW_SIZE = 730
 # weston's background, a colour the game never paints.
@@ -33,6 +34,7 @@ VIEW = re.compile(r"View \d+ \(role xdg_toplevel, PID (\d+), [^\n]*top-level win
 ARROWS = {"left": "Left", "up": "Up", "right": "Right", "down": "Down"}
 LETTERS = {"left": "a", "up": "w", "right": "d", "down": "s"}
 QUIET_SECONDS = 3
+MOVE_BUDGET = 4000
 
 
 class Weston:
@@ -133,8 +135,15 @@ class WaylandGame(GameProcess):
     def window(self):
         """The game's main window as (left, top, width, height), or None."""
         for pid, title, *geometry in self.weston.windows():
-            if pid == self.process.pid and title == "Ulvreth_2048":
+            if pid == self.process.pid and title == TITLE:
                 return tuple(geometry)
+        return None
+
+    def prompt(self):
+        """(title, left, top, width, height) of another window of the game, or None."""
+        for pid, title, *geometry in self.weston.windows():
+            if pid == self.process.pid and title != TITLE:
+                return (title, *geometry)
         return None
 
     def output(self):
@@ -204,6 +213,38 @@ def play(checks, display, game, board):
     return board
 
 
+def focus(display, game):
+    """A left click on the window's margin: weston gives the keyboard to a window clicked on
+    (without xdg-activation it gives none back when a prompt closes)."""
+    left, top = game.window()[:2]
+    display.xdotool("mousemove", left + 4, top + WINDOW_SIZE // 2, "click", 1)
+    time.sleep(0.3)
+
+
+def prompts(checks, display, game):
+    """Random moves until the game is lost; the prompt answered No keeps the board and asks
+    again at the next key, answered Yes it starts a new game."""
+    moves = 0
+    while not game.prompt() and moves < MOVE_BUDGET:
+        display.xdotool("key", "--delay", 5, *random.choices(list(ARROWS.values()), k=40))
+        moves += 40
+    prompt = wait_until(lambda: game._alive() and game.prompt(), "the play-again prompt")
+    print(f"the prompt showed within {moves} random moves", flush=True)
+    checks.equal(prompt[0], PROMPT_TITLE, "title of the window the game opened")
+    display.xdotool("key", "n")
+    wait_until(lambda: not game.prompt(), "the prompt to close after No")
+    lost = game.board("lost")[0]
+    checks.expect(is_lost(lost), "No leaves the lost board", show(lost))
+    focus(display, game)
+    display.xdotool("key", "Left")
+    checks.expect(bool(wait_until(game.prompt, "the prompt again")), "the next key asks again")
+    display.xdotool("key", "Return")
+    wait_until(lambda: not game.prompt(), "the prompt to close after Yes")
+    fresh = game.board("new-game")[0]
+    checks.equal(len(tiles_of(fresh)), 2, "tiles after Yes")
+    return fresh
+
+
 def drag(checks, display, game, board, screen_width):
     """A left drag from a tile moves the window by the pointer's way and leaves the board."""
     left, top = game.window()[:2]
@@ -262,6 +303,7 @@ def body(args, checks):
         # gives weston's window the keyboard.
         display.xdotool("mousemove", left + 4, top + WINDOW_SIZE // 2)
         board = play(checks, display, game, board)
+        board = prompts(checks, display, game)
         drag(checks, display, game, board, args.width)
         check_quiet(checks, game, "while it was played")
         collapse(checks, display, game)
