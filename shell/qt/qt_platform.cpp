@@ -103,6 +103,10 @@ bool platformIsOneOf(std::initializer_list<const char*> names) {
     return false;
 }
 
+bool platformIsDesktop() {
+    return platformIsOneOf({"xcb", "wayland", "windows", "cocoa"});
+}
+
 std::string xDisplayDescription() {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr ? "the X display \"" + std::string(display) + "\""
@@ -153,7 +157,7 @@ bool platformAppliesWindowOpacity() {
 }
 
 bool platformAppliesWindowMasks() {
-    return platformIsOneOf({"xcb", "wayland", "windows", "cocoa"});
+    return platformIsDesktop();
 }
 
 bool platformShapesOnlyInput() {
@@ -161,7 +165,7 @@ bool platformShapesOnlyInput() {
 }
 
 void raiseWindow(QWidget& window) {
-    if (platformIsOneOf({"xcb", "wayland", "windows", "cocoa"})) {
+    if (platformIsDesktop()) {
         window.raise();
     }
 }
