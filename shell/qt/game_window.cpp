@@ -24,6 +24,11 @@ GameWindow::GameWindow(const WindowForm& form)
         flags |= Qt::WindowStaysOnTopHint;
     }
     setWindowFlags(flags);
+    // Where a mask cuts only input, the corners a shape cuts off must be left unpainted, which
+    // needs a window with an alpha channel from its creation on.
+    if (form.frameless && platformShapesOnlyInput()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     setWindowTitle(QString::fromStdString(form.title));
     setFocusPolicy(Qt::StrongFocus);
     // The collapse shrinks the window to 2 × 2; nothing may hold it larger.
@@ -85,6 +90,29 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (bound.isValid()) {
         auto handler = reinterpret_cast<ButtonReleasedHandler>(bound.value<quintptr>());
         handler();
+    }
+}
+
+void GameWindow::setShape(const QRegion& shape) {
+    shape_ = shape;
+    if (platformAppliesWindowMasks()) {
+        setMask(shape);
+    }
+    if (!platformShapesOnlyInput()) {
+        return;
+    }
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRegion part = shape.translated(-label->pos()) & label->rect();
+        if (part != QRegion(label->rect())) {
+            label->setMask(part);
+        }
+    }
+}
+
+void GameWindow::setOpacityLevel(double level) {
+    opacityLevel_ = level;
+    if (platformAppliesWindowOpacity()) {
+        setWindowOpacity(level);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include "shell/window_form.h"
@@ -19,6 +20,17 @@ public:
     // The handler a label runs on a right-button release: its own, or its template's for a clone.
     void bindRightRelease(QLabel* label, ButtonReleasedHandler handler);
 
+    // Cuts the window to a shape where the platform can; where its masks limit only input, the
+    // labels leave what lies outside the shape unpainted.
+    void setShape(const QRegion& shape);
+    // The shape last given, whether or not the platform applies it.
+    const QRegion& shape() const { return shape_; }
+
+    // The opacity the window is to show, 0 to 1. Passed on only where the platform applies it;
+    // elsewhere the window stays opaque and Qt is not asked.
+    void setOpacityLevel(double level);
+    double opacityLevel() const { return opacityLevel_; }
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -30,6 +42,8 @@ private:
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;
+    QRegion shape_;
+    double opacityLevel_ = 1.0;
 };
 
 // The Windows virtual-key code of a Qt key (letters and digits as their capitals and digits,

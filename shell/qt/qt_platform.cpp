@@ -2,12 +2,21 @@
 #include "shell/qt/qt_platform.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QChar>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -19,34 +28,6 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include "shell/letter_keys.h"
-
-bool preparePlatform() {
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (chosen != nullptr && *chosen != '\0') {
-        if (std::strncmp(chosen, "xcb", 3) != 0) {
-            return true;
-        }
-    } else {
-        // Placement, always-on-top and the window's shape need X11; Wayland sessions offer it
-        // through XWayland.
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!reachable) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "ulvreth-2048: cannot open the X display%s%s%s; run it in a graphical session "
-                     "(or under Xvfb, e.g. xvfb-run ulvreth-2048)\n",
-                     display != nullptr ? " \"" : " (DISPLAY is not set",
-                     display != nullptr ? display : "", display != nullptr ? "\"" : ")");
-    }
-    return reachable;
-}
-
 namespace {
 
 // The offscreen platform offers the X11 interface without a connection.
@@ -55,7 +36,143 @@ xcb_connection_t* x11Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
+// Where Qt keeps its platform plugins, and any further folders the user gave it.
+bool waylandPluginInstalled() {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    if (const char* extra = std::getenv("QT_PLUGIN_PATH")) {
+        folders += QString::fromLocal8Bit(extra).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    }
+    for (const QString& folder : folders) {
+        if (QFileInfo::exists(folder + QStringLiteral("/platforms/libqwayland-generic.so"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool xDisplayReachable() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+// Where a Wayland client looks for its compositor: a socket handed over in WAYLAND_SOCKET, else
+// WAYLAND_DISPLAY (wayland-0 when unset), relative to XDG_RUNTIME_DIR unless absolute.
+struct WaylandDisplay {
+    bool reachable = false;
+    std::string description;
+};
+
+WaylandDisplay findWaylandDisplay() {
+    if (const char* handed = std::getenv("WAYLAND_SOCKET"); handed != nullptr && *handed != '\0') {
+        return {true, "WAYLAND_SOCKET"};
+    }
+    const char* set = std::getenv("WAYLAND_DISPLAY");
+    const std::string name = set != nullptr && *set != '\0' ? set : "wayland-0";
+    const std::string shown = "the Wayland display \"" + name + "\"" +
+                              (set == nullptr ? " (WAYLAND_DISPLAY is not set)" : "");
+    std::string path = name;
+    if (name.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || *runtime == '\0') {
+            return {false, "the Wayland display \"" + name + "\" (XDG_RUNTIME_DIR is not set)"};
+        }
+        path = std::string(runtime) + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return {false, shown};
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool reachable =
+        fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return {reachable, shown};
+}
+
+// Qt's platforms for desktops do what a window asks of them or ignore it; others (offscreen,
+// minimal, framebuffers) complain on stderr about every request they lack.
+bool platformIsOneOf(std::initializer_list<const char*> names) {
+    const QString platform = QGuiApplication::platformName();
+    for (const char* name : names) {
+        if (platform == QLatin1String(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool platformIsDesktop() {
+    return platformIsOneOf({"xcb", "wayland", "windows", "cocoa"});
+}
+
+std::string xDisplayDescription() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? "the X display \"" + std::string(display) + "\""
+                              : std::string("the X display (DISPLAY is not set)");
+}
+
 }  // namespace
+
+bool preparePlatform() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const bool userChose = chosen != nullptr && *chosen != '\0';
+    if (userChose && std::strncmp(chosen, "xcb", 3) != 0) {
+        return true;
+    }
+    // Placement, always-on-top, opacity and the window's shape all work on X11, which Wayland
+    // sessions mostly offer through XWayland; Wayland itself is the fallback.
+    if (xDisplayReachable()) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+    const std::string x = xDisplayDescription();
+    if (userChose) {
+        std::fprintf(stderr, "ulvreth-2048: cannot open %s; run it in a graphical session\n",
+                     x.c_str());
+        return false;
+    }
+    const WaylandDisplay wayland = findWaylandDisplay();
+    if (wayland.reachable && waylandPluginInstalled()) {
+        setenv("QT_QPA_PLATFORM", "wayland", 1);
+        return true;
+    }
+    if (wayland.reachable) {
+        std::fprintf(stderr,
+                     "ulvreth-2048: cannot open %s, and %s needs Qt's Wayland platform plugin "
+                     "(Debian package qt6-wayland)\n",
+                     x.c_str(), wayland.description.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "ulvreth-2048: cannot open %s nor %s; run it in a graphical session (or "
+                     "under Xvfb, e.g. xvfb-run ulvreth-2048)\n",
+                     x.c_str(), wayland.description.c_str());
+    }
+    return false;
+}
+
+bool platformAppliesWindowOpacity() {
+    return platformIsOneOf({"xcb", "windows", "cocoa"});
+}
+
+bool platformAppliesWindowMasks() {
+    return platformIsDesktop();
+}
+
+bool platformShapesOnlyInput() {
+    return platformIsOneOf({"wayland"});
+}
+
+void raiseWindow(QWidget& window) {
+    if (platformIsDesktop()) {
+        window.raise();
+    }
+}
 
 void flushDisplay() {
     if (xcb_connection_t* connection = x11Connection()) {

@@ -1,14 +1,32 @@
 // What the program settles with the platform before and right after Qt starts: running through
-// X11 (XWayland on a Wayland session), refusing to start without a reachable display, and X's
-// detectable auto-repeat so that a held key gives exactly one release, and the letter keys' codes
-// on the keyboard layouts of the display.
+// X11 where an X server answers (XWayland on a Wayland session), else on Wayland itself, refusing
+// to start without a reachable display, what the platform lets a window do, X's detectable
+// auto-repeat so that a held key gives exactly one release, and the letter keys' codes on the
+// keyboard layouts of the display.
 #pragma once
 
 #include <optional>
 
-// Chooses Qt's xcb platform unless the user chose one. Returns false, after one line on stderr
-// saying how to run the program, when that platform is xcb and no X server answers.
+class QWidget;
+
+// Chooses Qt's platform unless the user chose one: xcb when an X server answers, else wayland
+// when a Wayland compositor does. Returns false, after one line on stderr naming the displays
+// looked for, when neither can be used.
 bool preparePlatform();
+
+// Whether the running platform applies a top-level window's opacity; where it does not, Qt only
+// complains when asked to.
+bool platformAppliesWindowOpacity();
+
+// Whether the running platform cuts a top-level window to its mask.
+bool platformAppliesWindowMasks();
+
+// Whether a window's mask only limits its input, so that a shape must be painted instead
+// (Wayland).
+bool platformShapesOnlyInput();
+
+// Raises a top-level window where the platform can.
+void raiseWindow(QWidget& window);
 
 // Asks the X server to report held keys without synthetic releases; does nothing off X11.
 void enableDetectableAutoRepeat();

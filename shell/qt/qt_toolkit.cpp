@@ -79,8 +79,8 @@ QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
     return label;
 }
 
-void applyOpacity(QWidget* window, int alpha) {
-    window->setWindowOpacity(alpha / 255.0);
+void applyOpacity(GameWindow* window, int alpha) {
+    window->setOpacityLevel(alpha / 255.0);
     // Otherwise a change made outside an event may wait in Qt's queue for the next event.
     if (window->isVisible()) {
         QGuiApplication::sync();
@@ -155,7 +155,7 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
         form.onCreated();
     }
     window.show();
-    window.raise();
+    raiseWindow(window);
     // Without a window manager nobody else gives the window the keyboard.
     window.activateWindow();
     return {form.id, 0};
@@ -349,7 +349,7 @@ void QtToolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, in
         shape += QRect(span.left, span.top, span.width, span.height);
     }
     GameWindow& window = windowOf(handle);
-    window.setMask(shape);
+    window.setShape(shape);
     window.update();
 }
 
@@ -362,7 +362,7 @@ bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::stri
     box.setEscapeButton(QMessageBox::No);
     const bool yes = box.exec() == QMessageBox::Yes;
     // Focus would otherwise fall to the root window without a window manager.
-    ownerWidget.raise();
+    raiseWindow(ownerWidget);
     ownerWidget.activateWindow();
     return yes;
 }

@@ -79,23 +79,29 @@ class Checks:
         return 0
 
 
-def run_checks(name, body):
-    """Parses the common arguments, runs body(args, checks) and exits with its verdict."""
+def run_checks(name, body, add_arguments=None, tools=None):
+    """Parses the common arguments (and those add_arguments(parser) adds), runs body(args,
+    checks) and exits with its verdict; skipped when a tool is missing: tools(args), by default
+    the X tools and, with --wm, openbox."""
     parser = argparse.ArgumentParser(description=name)
     parser.add_argument("binary")
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--wm", action="store_true", help="run under openbox")
     parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "e2e-artifacts", name))
+    if add_arguments is not None:
+        add_arguments(parser)
     args = parser.parse_args()
     args.width, args.height = (int(part) for part in args.size.split("x"))
-    missing = [tool for tool in TOOLS + (["openbox"] if args.wm else []) if not shutil.which(tool)]
+    needed = tools(args) if tools is not None else TOOLS + (["openbox"] if args.wm else [])
+    missing = [tool for tool in needed if not shutil.which(tool)]
     if missing:
         print(f"{name}: skipped, missing {', '.join(missing)}", flush=True)
         sys.exit(SKIPPED)
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))  # clean up on CTest's timeout
-    checks = Checks(f"{name} {args.size} {'openbox' if args.wm else 'no window manager'}")
+    checks = Checks(f"{name} {args.size} {'openbox' if args.wm else 'no window manager'}"
+                    if tools is None else f"{name} {args.size}")
     try:
         body(args, checks)
     except Failure as failure:
@@ -212,6 +218,17 @@ class Display:
 
     def xdotool(self, *args):
         return self.tool("xdotool", *[str(arg) for arg in args])
+
+    def drag(self, x, y, dx, dy):
+        """Presses the left button at (x, y) and lets it go (dx, dy) further, in five moves."""
+        self.xdotool("mousemove", x, y, "mousedown", 1)
+        try:
+            for step in range(1, 6):
+                time.sleep(0.05)
+                self.xdotool("mousemove", x + dx * step // 5, y + dy * step // 5)
+            time.sleep(0.1)
+        finally:
+            self.xdotool("mouseup", 1)
 
     def screenshot(self, label=None):
         """The whole screen, taken with ImageMagick's import; kept as PNG when labelled."""
@@ -349,32 +366,23 @@ class XClient:
         self.sync()
 
 
-class Game:
-    """The game process on a display, with its window."""
+class GameProcess:
+    """The game process, started with only the environment given (and a sanitizer build's
+    options), its output kept among the artifacts."""
 
-    def __init__(self, display, binary, env=None):
-        self.display = display
+    def __init__(self, binary, artifacts):
         self.binary = binary
-        # Further environment, as a desktop session sets it for Qt (a scale factor, say).
-        self.extra_env = env or {}
+        self.stdout_path = os.path.join(artifacts, "game.stdout")
+        self.stderr_path = os.path.join(artifacts, "game.stderr")
         self.process = None
-        self.window = None
 
-    def __enter__(self):
-        runtime = os.path.join(self.display.home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.stdout_path = os.path.join(self.display.artifacts, "game.stdout")
-        self.stderr_path = os.path.join(self.display.artifacts, "game.stderr")
+    def start(self, env):
+        # A sanitizer build reads its options (suppressions, exit code) from the environment.
+        env = dict(env, **{name: value for name, value in os.environ.items()
+                           if name.endswith("SAN_OPTIONS")})
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
-            # A sanitizer build reads its options (suppressions, exit code) from the environment.
-            env = {name: value for name, value in os.environ.items()
-                   if name.endswith("SAN_OPTIONS")}
-            env.update({"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime})
-            env.update(self.extra_env)
-            self.process = subprocess.Popen(
-                [self.binary], env=env,
-                stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-        return self
+            self.process = subprocess.Popen([self.binary], env=env, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=err)
 
     def __exit__(self, *exc):
         stop_process(self.process)
@@ -382,6 +390,25 @@ class Game:
     def _alive(self):
         if self.process.poll() is not None:
             raise Failure(f"the game ended unexpectedly with code {self.process.returncode}")
+        return True
+
+
+class Game(GameProcess):
+    """The game process on a display, with its window."""
+
+    def __init__(self, display, binary, env=None):
+        super().__init__(binary, display.artifacts)
+        self.display = display
+        # Further environment, as a desktop session sets it for Qt (a scale factor, say).
+        self.extra_env = env or {}
+        self.window = None
+
+    def __enter__(self):
+        runtime = os.path.join(self.display.home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.start(dict({"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime},
+                        **self.extra_env))
+        return self
 
     def windows(self, visible=True):
         """Window ids of the game process, optionally only the viewable ones."""

@@ -88,15 +88,7 @@ def check_keys(checks, display, game, player):
 def check_drags(checks, display, game, player):
     for name, (x, y), (dx, dy) in DRAGS:
         left, top = game.geometry()[:2]
-        start_x, start_y = left + x, top + y
-        display.xdotool("mousemove", start_x, start_y, "mousedown", 1)
-        try:
-            for step in range(1, 6):
-                time.sleep(0.05)
-                display.xdotool("mousemove", start_x + dx * step // 5, start_y + dy * step // 5)
-            time.sleep(0.1)
-        finally:
-            display.xdotool("mouseup", 1)
+        display.drag(left + x, top + y, dx, dy)
         display.wait_pointer_free()
         expected = (left + dx, top + dy)
         try:

@@ -64,6 +64,8 @@ check_package() {
     for needed in libqt6widgets6 libc6 fonts-wqy-microhei qt6-qpa-plugins; do
         grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
     done
+    [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] \
+        || fail "Recommends is not qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 
     dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | normalise_listing >"$tmp/package.txt"
     (cd "$tmp/stage" && find . -mindepth 1 -printf '%M %P\n') | normalise_listing >"$tmp/installed.txt"

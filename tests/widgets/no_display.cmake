@@ -1,6 +1,7 @@
 # Starts the program where no display can be reached (DISPLAY unset, then naming a display no
-# server answers) and expects a clean refusal: a non-zero exit code rather than a signal, one line
-# on stderr that speaks of the display, and none of Qt's own platform-plugin report.
+# server answers; WAYLAND_DISPLAY unset, then naming a socket no compositor listens on) and expects
+# a clean refusal: a non-zero exit code rather than a signal, one line on stderr that names both
+# the X display and the Wayland display it looked for, and none of Qt's own platform-plugin report.
 # Run as: cmake -DPROGRAM=<executable> -DRUNTIME=<private runtime dir> -P no_display.cmake
 unset(ENV{QT_QPA_PLATFORM})
 unset(ENV{WAYLAND_DISPLAY})
@@ -8,12 +9,14 @@ set(ENV{XDG_RUNTIME_DIR} ${RUNTIME})
 foreach(display IN ITEMS "" ":87")
   if(display STREQUAL "")
     unset(ENV{DISPLAY})
+    unset(ENV{WAYLAND_DISPLAY})
   else()
     set(ENV{DISPLAY} ${display})
+    set(ENV{WAYLAND_DISPLAY} wayland-87)
   endif()
   execute_process(COMMAND ${PROGRAM}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
-  set(case "with DISPLAY='${display}'")
+  set(case "with DISPLAY='${display}' WAYLAND_DISPLAY='$ENV{WAYLAND_DISPLAY}'")
   if(NOT result MATCHES "^[0-9]+$" OR result EQUAL 0)
     message(FATAL_ERROR "${case}: expected a non-zero exit code, got '${result}'\n${err}")
   endif()
@@ -22,9 +25,8 @@ foreach(display IN ITEMS "" ":87")
   if(NOT lines EQUAL 1 OR NOT err MATCHES "\n$")
     message(FATAL_ERROR "${case}: expected one line on stderr, got:\n${err}")
   endif()
-  string(TOLOWER "${err}" lowered)
-  if(NOT lowered MATCHES "display")
-    message(FATAL_ERROR "${case}: the message does not speak of the display: ${err}")
+  if(NOT err MATCHES "X display" OR NOT err MATCHES "Wayland display")
+    message(FATAL_ERROR "${case}: the message does not name both displays: ${err}")
   endif()
   if(err MATCHES "qt\\.qpa|platform plugin")
     message(FATAL_ERROR "${case}: Qt's own failure report instead of the program's: ${err}")

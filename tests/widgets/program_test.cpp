@@ -12,9 +12,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "shell/program.h"
 #include "shell/qt/game_window.h"
-#include "shell/program.h"
-#include "shell/program.h"
 #include "shell/qt/qt_toolkit.h"
 #include "tests/widgets/qt_print.h"
 #include "ui/main_window.h"
@@ -113,7 +112,7 @@ TEST(ProgramRunDeathTest, RightReleaseOverATileCollapsesCleansUpOnceAndEndsWithC
         },
         ::testing::ExitedWithCode(0),
         // Placed at (595, 87) on the 1920 × 1080 screen; 364 pixels right and down at the end.
-        "released 1, deleted 1, board gone, grid gone, window 2x2 at 959,451\n");
+        "^released 1, deleted 1, board gone, grid gone, window 2x2 at 959,451\n$");
 }
 
 TEST(ProgramRun, ClosingTheWindowReturnsZeroAndCleansUpOnce) {

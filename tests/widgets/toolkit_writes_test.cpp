@@ -83,12 +83,15 @@ const OpacityCase kOpacities[] = {
 
 class WindowOpacity : public ::testing::Test {
 protected:
-    void TearDown() override { windows().main->setWindowOpacity(1.0); }
+    void TearDown() override { windows().main->setOpacityLevel(1.0); }
 
     static NativeHandle handle() { return windows().toolkit->nativeHandle(mainWindow); }
+    // The offscreen platform applies no opacity, so Qt's window is never asked to (it would only
+    // complain); the level the window keeps is what a platform that can would show.
     static bool shows(double opacity) {
         GameWindow& window = *windows().main;
-        return window.windowOpacity() == opacity && window.windowHandle()->opacity() == opacity;
+        return window.opacityLevel() == opacity && window.windowOpacity() == 1.0 &&
+               window.windowHandle()->opacity() == 1.0;
     }
 };
 
@@ -124,7 +127,7 @@ TEST(CollapseDeathTest, RightReleaseOverATileShrinksTheWindowToAPointAndEndsWith
             QTest::mouseClick(windows().main->windowHandle(), Qt::RightButton, {},
                               centreOf(tileGrid->at(3, 4)));
         },
-        ::testing::ExitedWithCode(0), "window 2x2 at 399,381\n");
+        ::testing::ExitedWithCode(0), "^window 2x2 at 399,381\n$");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "shell/program.h"
-#include "shell/program.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
 
@@ -88,7 +87,7 @@ public:
         windows_.main = qobject_cast<GameWindow*>(toolkit_->widget(mainWindow));
         ASSERT_NE(windows_.main, nullptr);
         // The fade-in ends opaque; its last step is its last post to the window.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return windows_.main->windowOpacity() == 1.0; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return windows_.main->opacityLevel() == 1.0; }));
 
         toolkit_->loadWindow(probeForm());
         windows_.probe = qobject_cast<GameWindow*>(toolkit_->widget(probeWindow));
