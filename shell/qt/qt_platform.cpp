@@ -6,8 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QFileInfo>
 #include <QChar>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QWidget>
@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <string>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <xkbcommon/xkbcommon-x11.h>
@@ -27,6 +27,8 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+
+#include "shell/letter_keys.h"
 
 namespace {
 
