@@ -301,7 +301,8 @@ def play(checks, display, game, won):
     checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
                   "answering Yes starts a new game with two tiles of 2 or 4", show(fresh))
     checks.equal(won.screen.prompts(), [], "no prompt after the new game starts")
-    print(f"{won.moves} moves in {time.monotonic() - started:.0f} s", flush=True)
+    print(f"{won.moves} moves and {won.prompts_seen} prompts in "
+          f"{time.monotonic() - started:.0f} s", flush=True)
 
 
 if __name__ == "__main__":
