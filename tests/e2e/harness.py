@@ -298,6 +298,7 @@ class XClient:
         vendor_length, formats = struct.unpack_from("<H", setup, 16)[0], setup[21]
         screen = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
         self.root = struct.unpack_from("<I", setup, screen)[0]
+        self._name_atom = None
 
     def __enter__(self):
         return self
@@ -362,7 +363,6 @@ class XClient:
         self._request(25, 0, struct.pack("<II", destination, mask) + event)
         self.sync()
 
-
     def _reply_or_none(self):
         """The next reply, or None for an error (a window that has gone)."""
         packet = self._packet()
@@ -387,7 +387,7 @@ class XClient:
         reply = self._reply()
         count = struct.unpack_from("<H", reply, 16)[0]
         children = struct.unpack_from(f"<{count}I", reply, 32)
-        if not hasattr(self, "_name_atom"):
+        if self._name_atom is None:
             self._name_atom = self.atom("_NET_WM_NAME")
         name_atom, found = self._name_atom, []
         wanted = title.encode()
