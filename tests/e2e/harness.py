@@ -295,7 +295,8 @@ class Display:
 
 class XClient:
     """Just enough of the X protocol, spoken over the display's socket, for what no installed
-    tool does: asking for a window to close."""
+    tool does (asking for a window to close), and for reading pixels and windows many times over
+    a game, where starting a tool for each look would be slow."""
 
     def __init__(self, number):
         self.connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -311,6 +312,7 @@ class XClient:
         vendor_length, formats = struct.unpack_from("<H", setup, 16)[0], setup[21]
         screen = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
         self.root = struct.unpack_from("<I", setup, screen)[0]
+        self._name_atom = None
 
     def __enter__(self):
         return self
@@ -330,9 +332,19 @@ class XClient:
     def _request(self, opcode, byte, body=b""):
         self.connection.sendall(struct.pack("<BBH", opcode, byte, 1 + len(body) // 4) + body)
 
+    def _packet(self):
+        """The next reply or error, passing over events: none are selected, but every client
+        gets some (MappingNotify when a tool changes the keyboard mapping)."""
+        while True:
+            packet = self._receive(32)
+            if packet[0] in (0, 1):
+                return packet
+            if packet[0] & 0x7F == 35:  # GenericEvent, with more data after the 32 bytes
+                self._receive(struct.unpack_from("<I", packet, 4)[0] * 4)
+
     def _reply(self):
-        """The next reply; an error fails. No events are selected, so none arrive."""
-        packet = self._receive(32)
+        """The next reply; an error fails."""
+        packet = self._packet()
         if packet[0] != 1:
             raise Failure(f"X error {packet[1]} for request {packet[10]}")
         return packet + self._receive(struct.unpack_from("<I", packet, 4)[0] * 4)
@@ -364,6 +376,48 @@ class XClient:
         mask = 0x180000 if destination == self.root else 0
         self._request(25, 0, struct.pack("<II", destination, mask) + event)
         self.sync()
+
+    def _reply_or_none(self):
+        """The next reply, or None for an error (a window that has gone)."""
+        packet = self._packet()
+        if packet[0] == 0:
+            return None
+        return packet + self._receive(struct.unpack_from("<I", packet, 4)[0] * 4)
+
+    def grab(self, left, top, width, height):
+        """The screen's pixels in a rectangle, which must lie on the screen."""
+        # GetImage of the root in ZPixmap format: 4 bytes a pixel, blue, green, red, unused.
+        self._request(73, 2, struct.pack("<IhhHHI", self.root, left, top, width, height,
+                                         0xFFFFFFFF))
+        data = self._reply()[32:32 + width * height * 4]
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+        return Image(width, height, bytes(rgb))
+
+    def viewable_windows(self, title):
+        """Viewable children of the root whose _NET_WM_NAME is title (windows that a window
+        manager has put in frames are not among them)."""
+        self._request(15, 0, struct.pack("<I", self.root))  # QueryTree
+        reply = self._reply()
+        count = struct.unpack_from("<H", reply, 16)[0]
+        children = struct.unpack_from(f"<{count}I", reply, 32)
+        if self._name_atom is None:
+            self._name_atom = self.atom("_NET_WM_NAME")
+        name_atom, found = self._name_atom, []
+        wanted = title.encode()
+        for window in children:
+            self._request(3, 0, struct.pack("<I", window))  # GetWindowAttributes
+            attributes = self._reply_or_none()
+            if attributes is None or attributes[26] != 2:
+                continue
+            # GetProperty of any type, up to 256 bytes.
+            self._request(20, 0, struct.pack("<IIIII", window, name_atom, 0, 0, 64))
+            value = self._reply_or_none()
+            if value is not None:
+                length = struct.unpack_from("<I", value, 16)[0]
+                if value[32:32 + length] == wanted:
+                    found.append(window)
+        return found
 
 
 class GameProcess:

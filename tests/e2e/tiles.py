@@ -125,18 +125,33 @@ def explain_move(before, after, direction):
     return f"{direction} should give\n{show(expected)}\nplus one new 2 or 4 on an empty cell"
 
 
+PLAYING, LOST, WON = "Playing", "Lost", "Won"
+
+
+def status(board):
+    """What the game's status check says of a board. It scans column by column, each top to
+    bottom, and decides at the first empty cell (Playing), 2048 tile (Won) or cell equal to the
+    one below it (Playing); a 2048 tile behind an empty cell or such a pair counts for nothing
+    yet. Only then does it look for equal neighbours in the rows (Playing), and else says Lost."""
+    for column in range(5):
+        for row in range(5):
+            value = board[row][column]
+            if value == 0:
+                return PLAYING
+            if value == 2048:
+                return WON
+            if row < 4 and board[row + 1][column] == value:
+                return PLAYING
+    for row in range(5):
+        for column in range(4):
+            if board[row][column] == board[row][column + 1]:
+                return PLAYING
+    return LOST
+
+
 def is_lost(board):
     """Full, no 2048 and no equal neighbours in any row or column."""
-    for row in range(5):
-        for column in range(5):
-            value = board[row][column]
-            if value == 0 or value == 2048:
-                return False
-            if column < 4 and value == board[row][column + 1]:
-                return False
-            if row < 4 and value == board[row + 1][column]:
-                return False
-    return True
+    return status(board) == LOST
 
 
 class BoardWatcher:
