@@ -6,12 +6,6 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-namespace {
-
-const char* const kRightReleaseProperty = "ulvrethRightRelease";
-
-}  // namespace
-
 GameWindow::GameWindow(const WindowForm& form)
     : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
@@ -30,8 +24,7 @@ GameWindow::GameWindow(const WindowForm& form)
 }
 
 void GameWindow::bindRightRelease(QLabel* label, ButtonReleasedHandler handler) {
-    label->setProperty(kRightReleaseProperty,
-                       QVariant::fromValue(reinterpret_cast<quintptr>(handler)));
+    rightReleaseHandlers_.insert(label, handler);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -73,13 +66,8 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     // The release belongs to the control under the pointer, wherever the press was.
-    QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
-    if (under == nullptr) {
-        return;
-    }
-    const QVariant bound = under->property(kRightReleaseProperty);
-    if (bound.isValid()) {
-        auto handler = reinterpret_cast<ButtonReleasedHandler>(bound.value<quintptr>());
+    const QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
+    if (ButtonReleasedHandler handler = rightReleaseHandlers_.value(under, nullptr)) {
         handler();
     }
 }

@@ -3,6 +3,7 @@
 // right-button releases over its labels on to the form's handlers.
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QWidget>
 
@@ -19,6 +20,11 @@ public:
     // The handler a label runs on a right-button release: its own, or its template's for a clone.
     void bindRightRelease(QLabel* label, ButtonReleasedHandler handler);
 
+signals:
+    // Emitted from worker threads; a queued connection applies it on the GUI thread. Qt copies
+    // the value, so the GUI thread reads nothing that a worker wrote.
+    void opacityPosted(int alpha);
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -27,6 +33,7 @@ protected:
 
 private:
     KeyReleasedHandler onKeyReleased_;
+    QHash<const QWidget*, ButtonReleasedHandler> rightReleaseHandlers_;
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;
