@@ -1,7 +1,8 @@
 // A gate for the toolkit's worker threads. Threads enter before they start and leave when they
 // end; once the gate closes no thread starts and no work is posted, and close() waits until the
 // last one has left. The toolkit closes it before it deletes any window, so a worker can never
-// reach a window that is gone.
+// reach a window that is gone. What workers read of the toolkit's own state is read inside
+// whileOpen, under the gate's lock.
 #pragma once
 
 #include <condition_variable>
@@ -12,6 +13,9 @@ public:
     // False once closed; otherwise counts one more live thread.
     bool enter();
     void leave();
+    // Runs `routine` on a detached thread that holds the gate until the routine returns; does
+    // nothing once the gate is closed or when no thread can be had.
+    void startDetached(void (*routine)());
     // Runs `work` under the gate's lock unless the gate is closed; false if closed.
     template <typename Work>
     bool whileOpen(Work work) {

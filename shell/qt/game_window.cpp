@@ -8,12 +8,6 @@
 
 #include "shell/qt/qt_platform.h"
 
-namespace {
-
-const char* const kRightReleaseProperty = "ulvrethRightRelease";
-
-}  // namespace
-
 GameWindow::GameWindow(const WindowForm& form)
     : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
@@ -37,8 +31,7 @@ GameWindow::GameWindow(const WindowForm& form)
 }
 
 void GameWindow::bindRightRelease(QLabel* label, ButtonReleasedHandler handler) {
-    label->setProperty(kRightReleaseProperty,
-                       QVariant::fromValue(reinterpret_cast<quintptr>(handler)));
+    rightReleaseHandlers_.insert(label, handler);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -82,13 +75,8 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     // The release belongs to the control under the pointer, wherever the press was.
-    QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
-    if (under == nullptr) {
-        return;
-    }
-    const QVariant bound = under->property(kRightReleaseProperty);
-    if (bound.isValid()) {
-        auto handler = reinterpret_cast<ButtonReleasedHandler>(bound.value<quintptr>());
+    const QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
+    if (ButtonReleasedHandler handler = rightReleaseHandlers_.value(under, nullptr)) {
         handler();
     }
 }

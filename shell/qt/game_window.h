@@ -3,6 +3,7 @@
 // right-button releases over its labels on to the form's handlers.
 #pragma once
 
+#include <QHash>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
@@ -31,6 +32,11 @@ public:
     void setOpacityLevel(double level);
     double opacityLevel() const { return opacityLevel_; }
 
+signals:
+    // Emitted from worker threads; a queued connection applies it on the GUI thread. Qt copies
+    // the value, so the GUI thread reads nothing that a worker wrote.
+    void opacityPosted(int alpha);
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +45,7 @@ protected:
 
 private:
     KeyReleasedHandler onKeyReleased_;
+    QHash<const QWidget*, ButtonReleasedHandler> rightReleaseHandlers_;
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 #include <thread>
 
 #include "shell/fatal.h"
@@ -81,10 +80,8 @@ QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
 
 void applyOpacity(GameWindow* window, int alpha) {
     window->setOpacityLevel(alpha / 255.0);
-    // Otherwise a change made outside an event may wait in Qt's queue for the next event.
-    if (window->isVisible()) {
-        QGuiApplication::sync();
-    }
+    // Sent at once, without dispatching events: a handler never runs inside a fade step.
+    flushDisplay();
 }
 
 }  // namespace
@@ -102,6 +99,12 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
 }
 
 QtToolkit::~QtToolkit() {
+    if (endingInHandler_) {
+        // Destroyed by exit() beneath the handler that ended the program (an owner with static
+        // storage): the application's frames are still live, so the process's end takes it.
+        static_cast<void>(application_.release());
+        return;
+    }
     windows_.clear();
     application_.reset();
 }
@@ -123,7 +126,13 @@ void QtToolkit::finish() {
 }
 
 void QtToolkit::endProgram(int exitCode) {
-    finish();
+    endingInHandler_ = true;
+    exitRoutines_.runAll();
+    // Called from an event handler, beneath frames of the window that received the event and of
+    // the application, which are never returned to: nothing is destroyed, the process's end
+    // takes the windows with it. No worker outlives the clean-up.
+    threadGate_.close();
+    flushDisplay();
     std::fflush(nullptr);
     std::exit(exitCode);
 }
@@ -151,6 +160,9 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
         }
         entry.nextControlId = std::max(entry.nextControlId, control->id + 1);
     }
+    QObject::connect(
+        &window, &GameWindow::opacityPosted, &window,
+        [target = &window](int alpha) { applyOpacity(target, alpha); }, Qt::QueuedConnection);
     if (form.onCreated != nullptr) {
         form.onCreated();
     }
@@ -314,9 +326,10 @@ int QtToolkit::screenHeight() {
 
 NativeHandle QtToolkit::nativeHandle(TileRef window) {
     WindowEntry& entry = windows_.at(window.window);
-    // Cached once: fade-in workers read it from the second call on, and a window's id stays.
+    // Cached once: a window's id stays.
     if (entry.handle == 0) {
         entry.handle = static_cast<NativeHandle>(resolve({window.window, 0}).winId());
+        threadGate_.whileOpen([&] { workerTargets_[entry.handle] = entry.window; });
     }
     return entry.handle;
 }
@@ -331,9 +344,11 @@ void QtToolkit::setOpacity(NativeHandle handle, int alpha) {
     }
     // Widgets belong to the GUI thread: post the change there, unless the program is ending.
     threadGate_.whileOpen([&] {
-        GameWindow* window = &windowOf(handle);
-        QMetaObject::invokeMethod(
-            window, [window, alpha] { applyOpacity(window, alpha); }, Qt::QueuedConnection);
+        auto target = workerTargets_.find(handle);
+        if (target == workerTargets_.end()) {
+            fatalError("no window with native handle " + std::to_string(handle));
+        }
+        emit target->second->opacityPosted(alpha);
     });
 }
 
@@ -368,19 +383,7 @@ bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::stri
 }
 
 void QtToolkit::startThread(ThreadRoutine routine) {
-    if (!threadGate_.enter()) {
-        return;
-    }
-    try {
-        ThreadGate* gate = &threadGate_;
-        std::thread([routine, gate] {
-            routine();
-            gate->leave();
-        }).detach();
-    } catch (const std::system_error&) {
-        // The routine simply does not run, as when a thread cannot be had.
-        threadGate_.leave();
-    }
+    threadGate_.startDetached(routine);
 }
 
 void QtToolkit::sleepMilliseconds(int milliseconds) {

@@ -71,8 +71,7 @@ public:
 private:
     struct WindowEntry {
         GameWindow* window = nullptr;
-        // Cached on the GUI thread, so workers can look windows up by handle.
-        NativeHandle handle = 0;
+        NativeHandle handle = 0;  // cached on first use
         std::map<std::uint32_t, QLabel*> labels;
         std::map<std::uint32_t, ButtonReleasedHandler> rightReleaseHandlers;
         std::uint32_t nextControlId = 1;
@@ -87,12 +86,17 @@ private:
     void finish();
 
     std::unique_ptr<QApplication> application_;
+    // GUI thread only.
     std::map<std::uint32_t, WindowEntry> windows_;
+    // The windows that workers may reach by native handle; read and written only inside
+    // threadGate_.whileOpen, so never once the windows may go.
+    std::map<NativeHandle, GameWindow*> workerTargets_;
     ExitRoutines exitRoutines_;
     ClockRandom random_;
     // The process-wide gate, which outlives every toolkit.
     ThreadGate& threadGate_;
     bool windowManagerLags_ = false;
+    bool endingInHandler_ = false;
     // Known without asking Qt, which is gone after the clean-up.
     const std::thread::id guiThread_ = std::this_thread::get_id();
 };

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end test of a game played to the end: random moves until the board is lost, then the
 play-again prompt, answered No (the board stays, the next move key asks again) and at last Yes
-(a new game of two tiles)."""
+(a new game of two tiles). While the prompt is open, neither move keys nor a right-button release
+over a tile act on the game window."""
 
 import random
 import time
 
 from harness import PROMPT_TITLE, Display, Failure, Game, run_checks
-from tiles import BoardWatcher, is_lost, show, tiles_of
+from tiles import TILE_STARTS, BoardWatcher, is_lost, show, tiles_of
 
 MOVE_BUDGET = 4000
 BATCH = 25
@@ -65,6 +66,19 @@ def body(args, checks):
         game.key("Left", "s")
         time.sleep(0.3)
         checks.equal(game.prompts(), [prompt], "the same prompt is open after more move keys")
+
+        # A right-button release over a tile, away from the prompt, neither collapses the window
+        # nor closes the prompt: the window takes no input until the prompt is answered.
+        place = game.geometry()
+        display.xdotool("mousemove", place[0] + TILE_STARTS[0] + 60, place[1] + TILE_STARTS[4] + 60,
+                        "click", 3)
+        time.sleep(0.5)
+        checks.equal(game.process.poll(), None, "the game runs on after a right click on a tile")
+        checks.equal(game.geometry(), place,
+                     "the window keeps its place and size after a right click on a tile")
+        checks.equal(game.prompts(), [prompt], "the same prompt is open after a right click")
+        checks.expect(watcher.read("after-right-click") == lost,
+                      "a right click on a tile under the prompt leaves the board")
 
         no_answers, ask_keys, yes_answer = ANSWERS[args.wm]
         for answer, move_key in zip(no_answers, ask_keys):
