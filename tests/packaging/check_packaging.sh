@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the program's desktop integration files and its Debian package.
 # Usage: check_packaging.sh metadata SOURCE_DIR
-#        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM BINDIR   (PROGRAM "none": not built)
+#        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM BINDIR  (PROGRAM "none": not built)
 #        check_packaging.sh debian SOURCE_DIR BUILD_DIR
 # "metadata" validates the desktop entry and AppStream file and the ids that tie them to the icons,
 # and checks that the version, the copyright's licence text and the changelog agree.
