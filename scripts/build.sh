@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the project into build/.
+# Configures and builds the whole project into build/ (the default preset: RelWithDebInfo,
+# warnings as errors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build build
+cmake --preset default >/dev/null
+cmake --build --preset default

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game.
+# Installs what is missing, builds the game alone (no tests, no benchmarks) into build-play/, and
+# starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages-build.txt
-scripts/build.sh
-exec build/bin/ulvreth-2048
+cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DULVRETH_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-play --target ulvreth-2048
+exec build-play/bin/ulvreth-2048

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks the program's desktop integration files and its Debian package.
 # Usage: check_packaging.sh metadata SOURCE_DIR
-#        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM   (PROGRAM "none": not built)
-# "metadata" validates the desktop entry and AppStream file and the ids that tie them to the icons.
+#        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM BINDIR  (PROGRAM "none": not built)
+#        check_packaging.sh debian SOURCE_DIR BUILD_DIR
+# "metadata" validates the desktop entry and AppStream file and the ids that tie them to the icons,
+# and checks that the version, the copyright's licence text and the changelog agree.
 # "package" builds the .deb with CPack and compares its contents with a `cmake --install` into a
 # staging directory; it exits 77 (skipped) only when the program itself is not built.
+# "debian" builds the .deb of a Debian-layout build (scripts/package.sh) and holds it to Debian's
+# rules: lintian with no error or warning, and a hardened binary under hardening-check.
 set -euo pipefail
 
 mode=$1
@@ -23,6 +27,23 @@ check_metadata() {
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$pkg/$id.metainfo.xml" \
         || fail "AppStream launchable does not name $id.desktop"
 
+    # One version everywhere: the project, the changelog's latest entry, the newest AppStream
+    # release and the manual page's header.
+    local version
+    version=$(sed -n 's/^project(ulvreth-2048 VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+    [ -n "$version" ] || fail "no project version in CMakeLists.txt"
+    head -n 1 "$pkg/changelog" | grep -q "^ulvreth-2048 ($version) " \
+        || fail "the changelog's latest entry is not version $version"
+    grep -m 1 '<release ' "$pkg/$id.metainfo.xml" | grep -q "version=\"$version\"" \
+        || fail "the newest AppStream release is not version $version"
+    grep -q "^\.TH ULVRETH-2048 6 .* \"ulvreth-2048 $version\"" "$pkg/ulvreth-2048.6" \
+        || fail "the manual page is not of section 6 and version $version"
+    # The copyright file carries the licence text of LICENSE, as Debian's format writes it.
+    diff -u <(sed -n '5,$p' "$src/LICENSE") \
+            <(tac "$pkg/copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 \
+              | sed -e 's/^ //' -e 's/^\.$//') \
+        || fail "the licence text of packaging/copyright differs from LICENSE"
+
     file "$pkg/icons/$id.png" | grep -q 'PNG image data, 256 x 256' \
         || fail "icons/$id.png is not a 256 x 256 PNG"
     # The window icon resource must point at that PNG under :/icons/ulvreth-2048.png.
@@ -37,25 +58,29 @@ normalise_listing() {
            print (substr($1, 1, 1) == "d" ? "d" : $1), $2 }' | LC_ALL=C sort
 }
 
+# Builds the package of BUILD_DIR into $tmp/cpack and sets deb to its path.
+make_deb() {
+    local build=$1
+    tmp=$(mktemp -d)
+    trap 'rm -rf "$tmp"' EXIT
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/cpack" >"$tmp/cpack.log" 2>&1 \
+        || { cat "$tmp/cpack.log"; fail "cpack failed"; }
+    local debs=("$tmp"/cpack/*.deb)
+    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+    deb=${debs[0]}
+}
+
 check_package() {
-    local build=$3 program=$4
+    local build=$3 program=$4 bindir=$5
     if [ "$program" = none ]; then
         echo "SKIP: the program is not built (ULVRETH_BUILD_GUI off), so there is nothing to package"
         exit 77
     fi
     [ -x "$program" ] || fail "$program is missing: build the project first"
 
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' EXIT
-
+    make_deb "$build"
     DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr --strip >"$tmp/install.log" \
         || { cat "$tmp/install.log"; fail "cmake --install failed"; }
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/cpack" >"$tmp/cpack.log" 2>&1 \
-        || { cat "$tmp/cpack.log"; fail "cpack failed"; }
-
-    local debs=("$tmp"/cpack/*.deb)
-    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
-    local deb=${debs[0]}
 
     [ "$(dpkg-deb -f "$deb" Package)" = ulvreth-2048 ] || fail "package is not named ulvreth-2048"
     local depends
@@ -72,16 +97,18 @@ check_package() {
     diff -u "$tmp/installed.txt" "$tmp/package.txt" \
         || fail "the package's files differ from those of cmake --install (- installed, + package)"
 
-    for path in usr/bin/ulvreth-2048 \
+    for path in "usr/$bindir/ulvreth-2048" \
                 "usr/share/applications/$id.desktop" \
                 "usr/share/metainfo/$id.metainfo.xml" \
                 "usr/share/icons/hicolor/scalable/apps/$id.svg" \
                 "usr/share/icons/hicolor/256x256/apps/$id.png" \
+                usr/share/man/man6/ulvreth-2048.6.gz \
+                usr/share/doc/ulvreth-2048/changelog.gz \
                 usr/share/doc/ulvreth-2048/copyright; do
         grep -q " $path\$" "$tmp/package.txt" || fail "package lacks $path"
     done
-    grep -qx -- "-rwxr-xr-x usr/bin/ulvreth-2048" "$tmp/package.txt" \
-        || fail "usr/bin/ulvreth-2048 is not installed executable"
+    grep -qx -- "-rwxr-xr-x usr/$bindir/ulvreth-2048" "$tmp/package.txt" \
+        || fail "usr/$bindir/ulvreth-2048 is not installed executable"
 
     dpkg-deb -x "$deb" "$tmp/unpacked"
     diff -r "$tmp/stage" "$tmp/unpacked" || fail "the package's file contents differ from the install"
@@ -89,9 +116,24 @@ check_package() {
     appstreamcli validate-tree --no-net "$tmp/unpacked" || fail "installed tree does not validate"
 }
 
+check_debian() {
+    make_deb "$3"
+    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package's section is not games"
+    # The desktop entry starts the program by name, from /usr/games on the PATH of a Debian session.
+    dpkg-deb -c "$deb" >"$tmp/contents.txt"
+    grep -q ' \./usr/games/ulvreth-2048$' "$tmp/contents.txt" || fail "no usr/games/ulvreth-2048"
+    lintian --fail-on error,warning --display-level '>=info' "$deb" \
+        || fail "lintian reports errors or warnings"
+    dpkg-deb -x "$deb" "$tmp/unpacked"
+    # Control-flow protection is left out: Debian 12's hardening flags do not ask for it.
+    hardening-check --nocfprotection "$tmp/unpacked/usr/games/ulvreth-2048" \
+        || fail "the packaged program is not hardened"
+}
+
 case $mode in
     metadata) check_metadata ;;
     package) check_package "$@" ;;
+    debian) check_debian "$@" ;;
     *) fail "unknown mode $mode" ;;
 esac
 echo "OK: $mode"

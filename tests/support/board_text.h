@@ -81,7 +81,10 @@ inline Line parseLine(const std::string& text) {
 inline std::string lineText(const Line& line) {
     std::string text;
     for (std::int32_t i = 1; i <= line.length(); ++i) {
-        text += (i > 1 ? " " : "") + std::to_string(line.at(i));
+        if (i > 1) {
+            text += ' ';
+        }
+        text += std::to_string(line.at(i));
     }
     return text;
 }
