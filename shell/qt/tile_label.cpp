@@ -30,10 +30,45 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
+// What of a look is not its background: the caption's pixels, placed in the label.
+struct Picture {
+    QPoint at;
+    QPixmap pixels;
+};
+
+// The smallest part of a label's pixels holding all that differs from its background, on whole
+// logical pixels; all of it at a fractional ratio.
+Picture cropToCaption(const QImage& whole, QRgb background, qreal ratio) {
+    const int step = static_cast<int>(ratio);
+    if (step != ratio) {
+        QPixmap pixels = QPixmap::fromImage(whole);
+        pixels.setDevicePixelRatio(ratio);
+        return {QPoint(), std::move(pixels)};
+    }
+    QRect box;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            if (whole.pixel(x, y) != background) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (box.isEmpty()) {
+        return {};
+    }
+    const int left = box.left() / step * step;
+    const int top = box.top() / step * step;
+    const int right = (box.right() / step + 1) * step;
+    const int bottom = (box.bottom() / step + 1) * step;
+    QPixmap pixels = QPixmap::fromImage(whole.copy(left, top, right - left, bottom - top));
+    pixels.setDevicePixelRatio(ratio);
+    return {QPoint(left / step, top / step), std::move(pixels)};
+}
+
 // One picture per look, the least recently used going first when full.
 class LookCache {
 public:
-    const QPixmap* find(const Look& look) {
+    const Picture* find(const Look& look) {
         ++clock_;
         for (Entry& entry : entries_) {
             if (entry.look == look) {
@@ -44,7 +79,7 @@ public:
         return nullptr;
     }
 
-    void insert(const Look& look, QPixmap picture) {
+    void insert(const Look& look, Picture picture) {
         if (entries_.size() >= TileLabel::kMaxCachedLooks) {
             entries_.erase(std::min_element(
                 entries_.begin(), entries_.end(),
@@ -59,7 +94,7 @@ public:
 private:
     struct Entry {
         Look look;
-        QPixmap picture;
+        Picture picture;
         std::uint64_t lastUse = 0;
     };
 
@@ -147,8 +182,11 @@ void TileLabel::paintEvent(QPaintEvent* event) {
                     onImage ? static_cast<const QImage*>(target)->format() : QImage::Format_Invalid,
                     font()};
     if (aligned) {
-        if (const QPixmap* picture = lookCache().find(look)) {
-            painter.drawPixmap(0, 0, *picture);
+        if (const Picture* picture = lookCache().find(look)) {
+            painter.fillRect(rect(), background_);
+            if (!picture->pixels.isNull()) {
+                painter.drawPixmap(picture->at, picture->pixels);
+            }
             return;
         }
     }
@@ -158,8 +196,6 @@ void TileLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     const auto* buffer = static_cast<const QImage*>(target);
     if (aligned && (QRegion(rect()) - event->region()).isEmpty() && buffer->rect().contains(area)) {
-        QPixmap picture = QPixmap::fromImage(buffer->copy(area));
-        picture.setDevicePixelRatio(ratio);
-        lookCache().insert(look, std::move(picture));
+        lookCache().insert(look, cropToCaption(buffer->copy(area), background_.rgba(), ratio));
     }
 }

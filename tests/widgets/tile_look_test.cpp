@@ -225,16 +225,23 @@ TEST_F(TileLook, EveryBoardLooksAsPlainLabelsWouldPaintIt) {
 }
 
 TEST_F(TileLook, PicturesStayBoundedAndCorrectPastTheBound) {
-    for (int round = 0; round < 3; ++round) {
-        Board board;
-        for (int i = 0; i < 25; ++i) {
-            board.push_back({std::to_string(round * 25 + i + 1), 200, 100 + i, 50 + 60 * round});
+    // Ten new looks a round, each kept for the screen and for grabs: more than the store holds.
+    constexpr int kNewLooks = 10;
+    Board board;
+    for (int round = 0; round < 4; ++round) {
+        board.assign(25, kLooks.front());
+        for (int i = 0; i < kNewLooks; ++i) {
+            board[i * 2] = {std::to_string(round * kNewLooks + i + 1), 200, 100 + i, 50 * round};
         }
         show(board);
         EXPECT_LE(TileLabel::cachedLooks(), TileLabel::kMaxCachedLooks);
         EXPECT_GT(TileLabel::cachedLooks(), 0);
-        expectSamePictures("round " + std::to_string(round) + " of 25 new looks");
+        expectSamePictures("round " + std::to_string(round) + " of new looks");
     }
+    // The last round's looks are still there and paint the same again.
+    show(Board(25, kLooks.front()));
+    show(board);
+    expectSamePictures("the last round again");
 }
 
 TEST_F(TileLook, PicturesAreDroppedWhenAFontOrTheScreenChanges) {
