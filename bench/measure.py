@@ -285,17 +285,20 @@ def main():
             f"worst of all runs {max(pooled):.2f} ms; p95 of all {p95:.2f} ms")
 
     def stage_rows(name, runs):
-        keys = [(latency, tiles) for r in runs
-                for latency, tiles in zip(r["key_latencies_ms"], r["key_tiles"])]
+        keys = [(latency, tiles, pixels) for r in runs
+                for latency, tiles, pixels in zip(r["key_latencies_ms"], r["key_tiles"],
+                                                  r["key_damaged_pixels"])]
         for stage, low, high in (("all", 0, 25),) + STAGES:
-            values = sorted(v for v, tiles in keys if low <= tiles <= high)
+            values = sorted(v for v, tiles, _ in keys if low <= tiles <= high)
             if not values:
                 continue
+            pixels = median([p for _, tiles, p in keys if low <= tiles <= high])
             label = "whole game" if stage == "all" else f"{stage} ({low}–{high} tiles)"
             row(f"key release to end of repaint, {label}: {name}",
                 f"{median(values):.2f} ms", "", "",
                 f"p90 {percentile(values, 0.9):.2f}, p99 {percentile(values, 0.99):.2f}, "
-                f"max {max(values):.2f} ms; {len(values)} keys")
+                f"max {max(values):.2f} ms; {len(values)} keys, median "
+                f"{pixels / 16384:.1f} tiles' worth of pixels repainted")
 
     stage_rows("game", full)
     stage_rows("stock window rewriting 25 labels", stocks)

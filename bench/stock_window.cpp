@@ -1,13 +1,15 @@
 // The yardstick for the key figures: a stock Qt 6 Widgets window laid out like the game (730 × 730,
 // frameless, a backdrop label and 25 labels of 128 × 128 in the game's font and colours) that
 // rewrites all 25 labels, caption and palette, on every key release, the plain way. What it shows
-// is a stand-in for a game: it opens with two tiles, each key puts one more tile of a random power
-// of two on a random empty cell, and a full board starts over, so the board fills like a game's.
+// is a stand-in for a game: it opens with two tiles; each key shifts every tile one cell on (in
+// column order), so most captions change as in a move, then puts one more tile of a random power
+// of two on a random empty cell; a full board starts over, so the board fills like a game's.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -66,6 +68,7 @@ protected:
         if (filled_ == 25) {
             newBoard();
         } else {
+            std::rotate(values_.rbegin(), values_.rbegin() + 1, values_.rend());
             place(1 << std::uniform_int_distribution<int>(1, 11)(random_));
         }
         rewrite();

@@ -674,6 +674,7 @@ private:
 
         std::vector<double> latencies;
         std::vector<double> tiles;
+        std::vector<double> damagedPixels;
         int withoutRepaint = 0;
         for (int move = 0; move < options_.moves; ++move) {
             const xcb_keycode_t key = arrows[move % 4];
@@ -685,8 +686,12 @@ private:
             xcb_flush(connection_);
             double last = -1;
             double deadline = sent + 500;
+            double pixels = 0;
             while (auto event = nextEvent(deadline)) {
                 if (note(*event)) {
+                    const auto* damage =
+                        reinterpret_cast<xcb_damage_notify_event_t*>(event->raw.get());
+                    pixels += static_cast<double>(damage->area.width) * damage->area.height;
                     last = event->at;
                     deadline = last + options_.quietMs;
                 }
@@ -704,9 +709,11 @@ private:
             }
             latencies.push_back(last - sent);
             tiles.push_back(tilesShown());
+            damagedPixels.push_back(pixels);
         }
         json_.numbers("key_latencies_ms", latencies);
         json_.numbers("key_tiles", tiles);
+        json_.numbers("key_damaged_pixels", damagedPixels);
         json_.integer("moves_without_repaint", withoutRepaint);
         json_.integer("prompts_answered", prompts_);
     }
