@@ -29,8 +29,8 @@ FADE_SPAN_S = 0.5
 FADE_TOLERANCE = 0.2  # "about half a second"
 RATIO_TARGET = 1.10
 KEY_MEDIAN_TARGET_MS = 2.0
-# Instructions per late-game move at commit 4778263, before tiles painted from pictures.
-MOVE_INSTRUCTIONS_BEFORE = 556_277
+# Instructions per late-game move at commit 4778263 (Release), before tiles painted from pictures.
+MOVE_INSTRUCTIONS_BEFORE = 554_680
 # Stages of a game by the tiles shown after a key.
 STAGES = (("early", 0, 8), ("mid", 9, 16), ("late", 17, 25))
 # The bare window with one caption in the default font: what drawing any text costs, for reference.
