@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Runs the whole benchmark set of ulvreth-2048 and prints one table of figures beside targets.
 
-It starts a private Xvfb, runs the board engine's Google Benchmark, then alternates runs of the
-real game, of the bare Qt window (bench/bare_window.cpp) and, for reference, of the bare window
-with one caption, each under bench/window_probe, which measures a run from outside as an X
-client; it quotes medians. Timings on a shared machine are noisy: the runs alternate so that
-background load falls on all programs alike.
+It starts a private Xvfb, runs the board engine's Google Benchmark, counts the instructions of
+late-game moves through the Qt toolkit under callgrind (bench/tile_paint_bench.cpp), then
+alternates runs of the real game, of the bare Qt window (bench/bare_window.cpp), of the bare window
+with one caption and of a stock window rewriting 25 labels per key (bench/stock_window.cpp), each
+under bench/window_probe, which measures a run from outside as an X client; it quotes medians.
+Timings on a shared machine are noisy: the runs alternate so that background load falls on all
+programs alike; instruction counts are not.
 
 Usage: bench/measure.py [--build-dir DIR] [--rounds N] [--startup-rounds N] [--moves N]
                         [--idle-seconds S] [--json FILE]
@@ -27,6 +29,10 @@ FADE_SPAN_S = 0.5
 FADE_TOLERANCE = 0.2  # "about half a second"
 RATIO_TARGET = 1.10
 KEY_MEDIAN_TARGET_MS = 2.0
+# Instructions per late-game move at commit 4778263 (Release), before tiles painted from pictures.
+MOVE_INSTRUCTIONS_BEFORE = 554_680
+# Stages of a game by the tiles shown after a key.
+STAGES = (("early", 0, 8), ("mid", 9, 16), ("late", 17, 25))
 # The bare window with one caption in the default font: what drawing any text costs, for reference.
 CAPTION = "2048"
 
@@ -113,6 +119,33 @@ def board_bench(path):
     return figures
 
 
+def move_instructions(path):
+    """Instructions per replayed late-game move under callgrind, and the moves replayed."""
+    if not os.path.exists(path) or shutil.which("valgrind") is None:
+        return None
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "callgrind.out")
+        done = subprocess.run(
+            ["valgrind", "--tool=callgrind", "--toggle-collect=*replayLateGame*",
+             f"--callgrind-out-file={out}", path],
+            capture_output=True, text=True, timeout=900,
+            env={**os.environ, "QT_QPA_PLATFORM": "offscreen", "XDG_RUNTIME_DIR": scratch})
+        if done.returncode != 0:
+            raise SystemExit(f"{path} under callgrind failed:\n{done.stderr}")
+        collected = [line for line in done.stderr.splitlines() if "Collected :" in line]
+        moves = int(done.stdout.split()[0])
+        total = int(collected[-1].split(":")[-1].strip())
+        return {"per_move": total / moves, "moves": moves, "summary": done.stdout.strip()}
+
+
+def percentile(sorted_values, fraction):
+    """Nearest-rank percentile of an ascending list."""
+    if not sorted_values:
+        return float("nan")
+    rank = max(1, int(-(-fraction * len(sorted_values) // 1)))
+    return sorted_values[min(rank, len(sorted_values)) - 1]
+
+
 def source_version():
     """The commit measured, and whether the work tree differed from it."""
     def git(*words):
@@ -143,7 +176,8 @@ def main():
     game = os.path.join(binaries, "ulvreth-2048")
     bare = os.path.join(binaries, "bare_window")
     probe = os.path.join(binaries, "window_probe")
-    for path in (game, bare, probe):
+    stock = os.path.join(binaries, "stock_window")
+    for path in (game, bare, probe, stock):
         if not os.access(path, os.X_OK):
             raise SystemExit(f"missing {path}: build it first (scripts/bench.sh does)")
     if shutil.which("Xvfb") is None:
@@ -152,6 +186,8 @@ def main():
     started = time.monotonic()
     print("board engine: running board_bench ...", file=sys.stderr)
     board = board_bench(os.path.join(binaries, "board_bench"))
+    print("late-game moves: tile_paint_bench under callgrind ...", file=sys.stderr)
+    instructions = move_instructions(os.path.join(binaries, "tile_paint_bench"))
 
     runtime_dir = tempfile.mkdtemp(prefix="ulvreth-bench-")
     os.chmod(runtime_dir, 0o700)
@@ -160,7 +196,7 @@ def main():
            if key not in ("WAYLAND_DISPLAY", "SESSION_MANAGER")}
     env.update(DISPLAY=server.display, XDG_RUNTIME_DIR=runtime_dir, QT_QPA_PLATFORM="xcb")
 
-    full, quick, bares, captioned = [], [], [], []
+    full, quick, bares, captioned, stocks = [], [], [], [], []
     try:
         # Warm the page cache and the font cache so that no first run pays for them alone.
         run_probe(probe, "bare", bare, env, args=[CAPTION])
@@ -168,9 +204,11 @@ def main():
         schedule = ["full"] * args.rounds + ["quick"] * args.startup_rounds
         for index, kind in enumerate(schedule):
             print(f"round {index + 1}/{len(schedule)} ({kind})", file=sys.stderr)
-            order = ("bare", "captioned", "game")
+            order = ("bare", "captioned", "game") + (("stock",) if kind == "full" else ())
             for which in order if index % 2 == 0 else reversed(order):
-                if which == "bare":
+                if which == "stock":
+                    stocks.append(run_probe(probe, "stock", stock, env, moves=args.moves))
+                elif which == "bare":
                     bares.append(run_probe(probe, "bare", bare, env))
                 elif which == "captioned":
                     captioned.append(run_probe(probe, "bare", bare, env, args=[CAPTION]))
@@ -189,7 +227,7 @@ def main():
     def row(figure, measured, target, status, notes=""):
         rows.append((figure, measured, target, status, notes))
 
-    def compare(what, key, fmt, game_runs, game_note=""):
+    def compare(what, key, fmt, game_runs, captioned_target, game_note=""):
         """The game's figure, the bare window's, their ratio, and the captioned reference."""
         game_values = [r[key] for r in game_runs]
         bare_values = [r[key] for r in bares]
@@ -202,14 +240,16 @@ def main():
         row(f"{what}: ratio game / bare", f"{ours / yardstick:.2f}", f"≤ {RATIO_TARGET:.2f}",
             verdict(ours / yardstick <= RATIO_TARGET))
         row(f'{what}: reference, bare window with one caption "{CAPTION}"', fmt(reference), "",
-            "", f"{len(captioned_values)} runs, {spread(captioned_values, fmt)}; game / this "
-            f"{ours / reference:.2f}, this / bare {reference / yardstick:.2f}")
+            "", f"{len(captioned_values)} runs, {spread(captioned_values, fmt)}; "
+            f"this / bare {reference / yardstick:.2f}")
+        row(f'{what}: ratio game / bare window with one caption', f"{ours / reference:.2f}",
+            f"≤ {captioned_target:.2f}", verdict(ours / reference <= captioned_target))
 
     ms = lambda v: f"{v:.1f} ms"
-    compare("start-up to first complete paint", "startup_ms", ms, games)
+    compare("start-up to first complete paint", "startup_ms", ms, games, 1.05)
     mib = lambda kb: f"{kb / 1024:.1f} MiB"
     quick_rss = [r["maxrss_kb"] for r in quick]
-    compare("peak resident memory", "maxrss_kb", mib, full,
+    compare("peak resident memory", "maxrss_kb", mib, full, 1.02,
             f"; runs with play only (start-up-only runs: {mib(median(quick_rss))})"
             if quick_rss else "")
 
@@ -243,6 +283,33 @@ def main():
         row(f"key release to end of repaint, worst of {args.moves} moves",
             f"{median(per_run_worst):.2f} ms", "", "",
             f"worst of all runs {max(pooled):.2f} ms; p95 of all {p95:.2f} ms")
+
+    def stage_rows(name, runs):
+        keys = [(latency, tiles, pixels) for r in runs
+                for latency, tiles, pixels in zip(r["key_latencies_ms"], r["key_tiles"],
+                                                  r["key_damaged_pixels"])]
+        for stage, low, high in (("all", 0, 25),) + STAGES:
+            values = sorted(v for v, tiles, _ in keys if low <= tiles <= high)
+            if not values:
+                continue
+            pixels = median([p for _, tiles, p in keys if low <= tiles <= high])
+            label = "whole game" if stage == "all" else f"{stage} ({low}–{high} tiles)"
+            row(f"key release to end of repaint, {label}: {name}",
+                f"{median(values):.2f} ms", "", "",
+                f"p90 {percentile(values, 0.9):.2f}, p99 {percentile(values, 0.99):.2f}, "
+                f"max {max(values):.2f} ms; {len(values)} keys, median "
+                f"{pixels / 16384:.1f} tiles' worth of pixels repainted")
+
+    stage_rows("game", full)
+    stage_rows("stock window rewriting 25 labels", stocks)
+
+    if instructions is not None:
+        per_move = instructions["per_move"]
+        row("instructions per late-game move through the Qt toolkit (callgrind)",
+            f"{per_move / 1000:.0f} k", f"≤ {MOVE_INSTRUCTIONS_BEFORE / 2000:.0f} k (half of "
+            f"{MOVE_INSTRUCTIONS_BEFORE / 1000:.0f} k before)",
+            verdict(per_move <= MOVE_INSTRUCTIONS_BEFORE / 2),
+            f"{per_move / MOVE_INSTRUCTIONS_BEFORE:.2f} × before; {instructions['summary']}")
 
     writes = [r["fade_writes"] for r in games]
     spans = [r["fade_span_ms"] / 1000 for r in games if "fade_span_ms" in r]
@@ -284,7 +351,8 @@ def main():
     if args.json:
         with open(args.json, "w", encoding="utf-8") as out:
             json.dump({"full": full, "quick": quick, "bare": bares, "captioned": captioned,
-                       "board": board}, out, indent=1)
+                       "stock": stocks, "board": board, "instructions": instructions}, out,
+                      indent=1)
 
 
 if __name__ == "__main__":

@@ -3,10 +3,13 @@
 // the DAMAGE extension (every rectangle the program draws) and PropertyNotify (its
 // _NET_WM_WINDOW_OPACITY writes), reads the window's pixels to see when the first complete picture
 // is there, and drives it with real X input faked through XTEST: key releases timed to the end of
-// the repaint each causes, then a right-button release over a tile timed to the process's exit.
+// the repaint each causes (with the number of tiles shown after each), then a right-button release
+// over a tile timed to the process's exit. Mode stock is for bench/stock_window: the game's first
+// picture and keys, then a close request.
 // CPU time and threads come from /proc, peak memory from the child's rusage.
 //
-//   window_probe --mode game|bare [--moves N] [--idle-seconds S] [--quiet-ms Q] -- PROGRAM [ARG...]
+//   window_probe --mode game|stock|bare [--moves N] [--idle-seconds S] [--quiet-ms Q] -- PROGRAM
+//   [ARG...]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -58,7 +61,8 @@ constexpr std::uint32_t kKeysymRight = 0xff53;
 constexpr std::uint32_t kKeysymDown = 0xff54;
 
 struct Options {
-    bool game = true;
+    bool game = true;    // a board of tiles
+    bool stock = false;  // ... with no fade-in, idle time or collapse
     int moves = 200;
     double idleSeconds = 10.0;
     double quietMs = 10.0;
@@ -86,10 +90,11 @@ Options parseOptions(int argc, char** argv) {
         }
         if (arg == "--mode") {
             const std::string mode = value();
-            if (mode != "game" && mode != "bare") {
-                fail("--mode is game or bare");
+            if (mode != "game" && mode != "stock" && mode != "bare") {
+                fail("--mode is game, stock or bare");
             }
-            options.game = mode == "game";
+            options.game = mode != "bare";
+            options.stock = mode == "stock";
         } else if (arg == "--moves") {
             options.moves = std::stoi(value());
         } else if (arg == "--idle-seconds") {
@@ -188,7 +193,10 @@ public:
         connect();
         startChild();
         waitForFirstPaint();
-        if (options_.game) {
+        if (options_.stock) {
+            measureKeys();
+            settleAndClose();
+        } else if (options_.game) {
             watchFadeIn();
             if (options_.idleSeconds > 0) {
                 measureIdle();
@@ -383,30 +391,23 @@ private:
         }
     }
 
-    // Pixels of one row of the window, as 0xRRGGBB.
+    // A pending read of one row of the window.
     struct Strip {
         int y;
         xcb_get_image_cookie_t cookie;
     };
 
-    bool pictureComplete() {
-        std::vector<int> rows = {10, kGapProbe};
-        if (options_.game) {
-            for (int start : kTileStarts) {
-                rows.push_back(start + kTileProbeInset);
-            }
-        }
+    // Pixels of whole rows of the window, as 0xRRGGBB; empty rows where a read failed.
+    std::vector<std::vector<std::uint32_t>> rowsOfPixels(const std::vector<int>& rows) {
         std::vector<Strip> strips;
         for (int y : rows) {
             strips.push_back({y, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0,
                                                static_cast<std::int16_t>(y), kWindowSize, 1, ~0u)});
         }
         std::vector<std::vector<std::uint32_t>> pixels;
-        bool ok = true;
         for (Strip& strip : strips) {
             auto reply = own(xcb_get_image_reply(connection_, strip.cookie, nullptr));
             if (!reply || xcb_get_image_data_length(reply.get()) < kWindowSize * 4) {
-                ok = false;
                 pixels.emplace_back();
                 continue;
             }
@@ -419,8 +420,36 @@ private:
             }
             pixels.push_back(std::move(row));
         }
-        if (!ok) {
-            return false;
+        return pixels;
+    }
+
+    // Tiles not showing the empty colour.
+    int tilesShown() {
+        std::vector<int> rows;
+        for (int start : kTileStarts) {
+            rows.push_back(start + kTileProbeInset);
+        }
+        int shown = 0;
+        for (const auto& row : rowsOfPixels(rows)) {
+            for (int start : kTileStarts) {
+                shown += !row.empty() && row[start + kTileProbeInset] != kEmptyTile ? 1 : 0;
+            }
+        }
+        return shown;
+    }
+
+    bool pictureComplete() {
+        std::vector<int> rows = {10, kGapProbe};
+        if (options_.game) {
+            for (int start : kTileStarts) {
+                rows.push_back(start + kTileProbeInset);
+            }
+        }
+        const std::vector<std::vector<std::uint32_t>> pixels = rowsOfPixels(rows);
+        for (const auto& row : pixels) {
+            if (row.empty()) {
+                return false;
+            }
         }
         // Backdrop: near the top edge, and in the gaps between the first tiles.
         if (pixels[0][365] != kBackdrop || pixels[1][90] != kBackdrop ||
@@ -644,6 +673,8 @@ private:
         quiet(50, now() + 1000);
 
         std::vector<double> latencies;
+        std::vector<double> tiles;
+        std::vector<double> damagedPixels;
         int withoutRepaint = 0;
         for (int move = 0; move < options_.moves; ++move) {
             const xcb_keycode_t key = arrows[move % 4];
@@ -655,8 +686,12 @@ private:
             xcb_flush(connection_);
             double last = -1;
             double deadline = sent + 500;
+            double pixels = 0;
             while (auto event = nextEvent(deadline)) {
                 if (note(*event)) {
+                    const auto* damage =
+                        reinterpret_cast<xcb_damage_notify_event_t*>(event->raw.get());
+                    pixels += static_cast<double>(damage->area.width) * damage->area.height;
                     last = event->at;
                     deadline = last + options_.quietMs;
                 }
@@ -673,8 +708,12 @@ private:
                 continue;
             }
             latencies.push_back(last - sent);
+            tiles.push_back(tilesShown());
+            damagedPixels.push_back(pixels);
         }
         json_.numbers("key_latencies_ms", latencies);
+        json_.numbers("key_tiles", tiles);
+        json_.numbers("key_damaged_pixels", damagedPixels);
         json_.integer("moves_without_repaint", withoutRepaint);
         json_.integer("prompts_answered", prompts_);
     }

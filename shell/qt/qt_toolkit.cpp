@@ -18,6 +18,7 @@
 #include "shell/fatal.h"
 #include "shell/qt/game_window.h"
 #include "shell/qt/qt_platform.h"
+#include "shell/qt/tile_label.h"
 #include "shell/round_rect.h"
 
 namespace {
@@ -45,7 +46,7 @@ QString toQString(const std::string& text) {
 }
 
 QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
-    auto* label = new QLabel(parent);
+    auto* label = new TileLabel(parent);
     label->setObjectName(toQString(form.name));
     label->setGeometry(form.left, form.top, form.width, form.height);
     label->setTextFormat(Qt::PlainText);
@@ -64,12 +65,10 @@ QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
         font.setUnderline(form.font->underline);
         label->setFont(font);
     }
-    // Palette colours repaint much cheaper than style sheets.
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, toQColor(form.textColour));
-    palette.setColor(QPalette::Window, form.background ? toQColor(*form.background) : buttonFace());
     label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    label->setBackground(form.background ? toQColor(*form.background) : buttonFace());
     label->setAlignment(form.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     label->setVisible(form.visible);
     if (!form.visible) {
@@ -197,8 +196,8 @@ QWidget& QtToolkit::resolve(TileRef control) const {
     return *found;
 }
 
-QLabel& QtToolkit::label(TileRef control) const {
-    auto* found = qobject_cast<QLabel*>(&resolve(control));
+TileLabel& QtToolkit::label(TileRef control) const {
+    auto* found = qobject_cast<TileLabel*>(&resolve(control));
     if (found == nullptr) {
         fatalError("control " + tileRefText(control) + " is not a label");
     }
@@ -272,9 +271,9 @@ void QtToolkit::showGeometryNow(TileRef control) {
 }
 
 TileRef QtToolkit::clone(TileRef source) {
-    QLabel& original = label(source);
+    TileLabel& original = label(source);
     WindowEntry& entry = windows_.at(source.window);
-    auto* copy = new QLabel(original.parentWidget());
+    auto* copy = new TileLabel(original.parentWidget());
     copy->setObjectName(original.objectName());
     copy->setGeometry(original.geometry());
     copy->setTextFormat(original.textFormat());
@@ -282,7 +281,7 @@ TileRef QtToolkit::clone(TileRef source) {
     copy->setText(original.text());
     copy->setFont(original.font());
     copy->setPalette(original.palette());
-    copy->setAutoFillBackground(original.autoFillBackground());
+    copy->setBackground(original.background());
     copy->setAlignment(original.alignment());
     copy->hide();
     copy->stackUnder(&original);
@@ -305,10 +304,7 @@ void QtToolkit::setCaption(TileRef control, const std::string& text) {
 }
 
 void QtToolkit::setBackgroundColour(TileRef control, ColourValue colour) {
-    QLabel& target = label(control);
-    QPalette palette = target.palette();
-    palette.setColor(QPalette::Window, toQColor(colour));
-    target.setPalette(palette);
+    label(control).setBackground(toQColor(colour));
 }
 
 int QtToolkit::screenLeft() {

@@ -1,6 +1,6 @@
-// The toolkit on Qt 6 Widgets: forms become a GameWindow with QLabel controls; TileRefs and native
-// handles are looked up in the toolkit's own tables. Everything but setOpacity, startThread and
-// sleepMilliseconds runs on the GUI thread.
+// The toolkit on Qt 6 Widgets: forms become a GameWindow with TileLabel controls; TileRefs and
+// native handles are looked up in the toolkit's own tables. Everything but setOpacity, startThread
+// and sleepMilliseconds runs on the GUI thread.
 #pragma once
 
 #include <map>
@@ -16,6 +16,7 @@ class QApplication;
 class QLabel;
 class QWidget;
 class GameWindow;
+class TileLabel;
 
 class QtToolkit : public Toolkit {
 public:
@@ -78,7 +79,7 @@ private:
     };
 
     QWidget& resolve(TileRef control) const;
-    QLabel& label(TileRef control) const;
+    TileLabel& label(TileRef control) const;
     GameWindow& windowOf(NativeHandle handle) const;
     void resize(TileRef control, int width, int height);
     // Shows a visible window's new geometry at once, without taking user input.

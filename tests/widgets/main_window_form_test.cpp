@@ -7,13 +7,14 @@
 #include <QTest>
 
 #include "shell/program.h"
+#include "shell/qt/tile_label.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
 
 namespace {
 
-QLabel* labelOf(TileRef ref) {
-    return qobject_cast<QLabel*>(windows().toolkit->widget(ref));
+TileLabel* labelOf(TileRef ref) {
+    return qobject_cast<TileLabel*>(windows().toolkit->widget(ref));
 }
 
 QColor qColour(ColourValue colour) {
@@ -50,21 +51,21 @@ TEST(MainWindowForm, WindowIsCutToARoundedRectangle) {
 }
 
 TEST(MainWindowForm, TemplateIsHiddenAndBackdropCoversTheWindow) {
-    QLabel* tileTemplate = labelOf(标签1);
+    TileLabel* tileTemplate = labelOf(标签1);
     ASSERT_NE(tileTemplate, nullptr);
     EXPECT_EQ(tileTemplate->objectName().toStdString(), "标签1");
     EXPECT_TRUE(tileTemplate->isHidden());
     EXPECT_EQ(tileTemplate->geometry(), QRect(16, 16, 128, 128));
     EXPECT_EQ(tileTemplate->text().toStdString(), "2048");
 
-    QLabel* backdrop = labelOf(标签2);
+    TileLabel* backdrop = labelOf(标签2);
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(backdrop->objectName().toStdString(), "标签2");
     EXPECT_TRUE(backdrop->isVisible());
     EXPECT_EQ(backdrop->geometry(), QRect(0, 0, 730, 730));
     EXPECT_EQ(backdrop->text().toStdString(), "");
     EXPECT_TRUE(backdrop->autoFillBackground());
-    EXPECT_EQ(backdrop->palette().color(QPalette::Window), kBackdrop);
+    EXPECT_EQ(backdrop->background(), kBackdrop);
 }
 
 TEST(MainWindowForm, TwentyFiveTilesInTheirCellsBetweenTemplateAndBackdrop) {
@@ -75,7 +76,7 @@ TEST(MainWindowForm, TwentyFiveTilesInTheirCellsBetweenTemplateAndBackdrop) {
     for (int x = 1; x <= kBoardSize; ++x) {
         for (int y = 1; y <= kBoardSize; ++y) {
             SCOPED_TRACE(testing::Message() << "tile (" << x << ", " << y << ")");
-            QLabel* tile = labelOf(tileGrid->at(x, y));
+            TileLabel* tile = labelOf(tileGrid->at(x, y));
             ASSERT_NE(tile, nullptr);
             EXPECT_EQ(tile->parentWidget(), windows().main);
             EXPECT_TRUE(tile->isVisible());
@@ -98,7 +99,7 @@ TEST(MainWindowForm, EveryTileHasTheTemplatesFontTextColourAndCentring) {
     for (int x = 1; x <= kBoardSize; ++x) {
         for (int y = 1; y <= kBoardSize; ++y) {
             SCOPED_TRACE(testing::Message() << "tile (" << x << ", " << y << ")");
-            QLabel* tile = labelOf(tileGrid->at(x, y));
+            TileLabel* tile = labelOf(tileGrid->at(x, y));
             EXPECT_EQ(tile->font(), templateFont);
             EXPECT_EQ(tile->font().families(), templateFont.families());
             EXPECT_EQ(tile->palette().color(QPalette::WindowText), kTextColour);
@@ -116,16 +117,15 @@ TEST(MainWindowForm, TilesShowTheBoardsCaptionsAndColours) {
         for (int y = 1; y <= kBoardSize; ++y) {
             SCOPED_TRACE(testing::Message() << "tile (" << x << ", " << y << ")");
             const std::int32_t value = board.cells->at(x, y);
-            QLabel* tile = labelOf(tileGrid->at(x, y));
+            TileLabel* tile = labelOf(tileGrid->at(x, y));
             if (value == 0) {
                 EXPECT_EQ(tile->text().toStdString(), "");
-                EXPECT_EQ(tile->palette().color(QPalette::Window), qColour(board.palette->at(1)));
+                EXPECT_EQ(tile->background(), qColour(board.palette->at(1)));
             } else {
                 ++captioned;
                 EXPECT_TRUE(value == 2 || value == 4) << value;
                 EXPECT_EQ(tile->text().toStdString(), std::to_string(value));
-                EXPECT_EQ(tile->palette().color(QPalette::Window),
-                          qColour(board.palette->at(value)));
+                EXPECT_EQ(tile->background(), qColour(board.palette->at(value)));
             }
         }
     }
