@@ -48,20 +48,23 @@ TEST_P(PlacementTest, CentredAcrossAQuarterOfTheFreeHeightDown) {
 
 // 87.5 and -32.5 are truncated toward zero before the screen's corner is added. A primary
 // monitor right of, left of or below another keeps the window on itself.
-INSTANTIATE_TEST_SUITE_P(
-    Screens, PlacementTest,
-    ::testing::Values(Placement{0, 0, 1920, 1080, 595, 87}, Placement{0, 0, 1366, 768, 318, 9},
-                      Placement{0, 0, 800, 600, 35, -32}, Placement{1280, 0, 1920, 1080, 1875, 87},
-                      Placement{-1366, 0, 1366, 768, -1048, 9},
-                      Placement{0, 1080, 800, 600, 35, 1048}),
-    [](const auto& info) {
-        const Placement& p = info.param;
-        const auto coordinate = [](int value) {
-            return (value < 0 ? "m" : "") + std::to_string(value < 0 ? -value : value);
-        };
-        return std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight) + "at" +
-               coordinate(p.screenLeft) + "_" + coordinate(p.screenTop);
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
+                         ::testing::Values(Placement{0, 0, 1920, 1080, 595, 87},
+                                           Placement{0, 0, 1366, 768, 318, 9},
+                                           Placement{0, 0, 800, 600, 35, -32},
+                                           Placement{1280, 0, 1920, 1080, 1875, 87},
+                                           Placement{-1366, 0, 1366, 768, -1048, 9},
+                                           Placement{0, 1080, 800, 600, 35, 1048}),
+                         [](const auto& info) {
+                             const Placement& p = info.param;
+                             const auto coordinate = [](int value) {
+                                 return std::string(value < 0 ? "m" : "")
+                                     .append(std::to_string(value < 0 ? -value : value));
+                             };
+                             return std::to_string(p.screenWidth) + "x" +
+                                    std::to_string(p.screenHeight) + "at" +
+                                    coordinate(p.screenLeft) + "_" + coordinate(p.screenTop);
+                         });
 
 TEST_F(ProgramTest, TwentyFiveClonesLaidOutColumnByColumn) {
     startProgram();
