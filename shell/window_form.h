@@ -10,8 +10,8 @@
 #include "shell/tile_ref.h"
 
 using CreatedHandler = void (*)();
-// Key code: the platform's virtual-key code (letters as capitals); modifiers: 1 Ctrl, 2 Shift,
-// 4 Alt.
+// Key code: a Windows virtual-key code on every platform (letters as capitals); modifiers: 1 Ctrl,
+// 2 Shift, 4 Alt.
 using KeyReleasedHandler = void (*)(int keyCode, int modifiers);
 using ButtonReleasedHandler = void (*)();
 

@@ -1,6 +1,6 @@
 // The top-level widget a window form becomes: frameless and always on top as the form says,
-// dragged by a left-button press anywhere on it, passing key releases (as virtual-key codes) and
-// right-button releases over its labels on to the form's handlers.
+// dragged by a left-button press anywhere on it, passing key releases (as Windows virtual-key
+// codes) and right-button releases over its labels on to the form's handlers.
 #pragma once
 
 #include <QHash>
@@ -52,9 +52,3 @@ private:
     QRegion shape_;
     double opacityLevel_ = 1.0;
 };
-
-// The Windows virtual-key code of a Qt key (letters and digits as their capitals and digits,
-// arrows, the common editing and function keys); 0 for a key without one.
-int virtualKeyCode(int qtKey);
-// Ctrl 1, Shift 2, Alt 4.
-int modifierFlags(Qt::KeyboardModifiers modifiers);

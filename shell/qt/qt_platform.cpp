@@ -1,42 +1,22 @@
-// Platform set-up for the Qt toolkit.
+// The choice of Qt's platform, by probing the X server and the Wayland socket.
 #include "shell/qt/qt_platform.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QChar>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QWidget>
-#include <chrono>
+#include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-#include <memory>
 #include <string>
-#include <thread>
-
-#include <xkbcommon/xkbcommon-x11.h>
 
 #include <xcb/xcb.h>
-// The XKB header names a member `explicit`, which C++ reserves.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-
-#include "shell/letter_keys.h"
 
 namespace {
-
-// The offscreen platform offers the X11 interface without a connection.
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // Where Qt keeps its platform plugins, and any further folders the user gave it.
 bool waylandPluginInstalled() {
@@ -97,22 +77,6 @@ WaylandDisplay findWaylandDisplay() {
     return {reachable, shown};
 }
 
-// Qt's platforms for desktops do what a window asks of them or ignore it; others (offscreen,
-// minimal, framebuffers) complain on stderr about every request they lack.
-bool platformIsOneOf(std::initializer_list<const char*> names) {
-    const QString platform = QGuiApplication::platformName();
-    for (const char* name : names) {
-        if (platform == QLatin1String(name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool platformIsDesktop() {
-    return platformIsOneOf({"xcb", "wayland", "windows", "cocoa"});
-}
-
 std::string xDisplayDescription() {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr ? "the X display \"" + std::string(display) + "\""
@@ -156,140 +120,4 @@ bool preparePlatform() {
                      x.c_str(), wayland.description.c_str());
     }
     return false;
-}
-
-bool platformAppliesWindowOpacity() {
-    return platformIsOneOf({"xcb", "windows", "cocoa"});
-}
-
-bool platformAppliesWindowMasks() {
-    return platformIsDesktop();
-}
-
-bool platformShapesOnlyInput() {
-    return platformIsOneOf({"wayland"});
-}
-
-void raiseWindow(QWidget& window) {
-    if (platformIsDesktop()) {
-        window.raise();
-    }
-}
-
-void flushDisplay() {
-    if (xcb_connection_t* connection = x11Connection()) {
-        xcb_flush(connection);
-    }
-}
-
-bool waitForWindowGeometry(unsigned long window, int left, int top, int width, int height,
-                           int timeoutMs) {
-    xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr) {
-        return true;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        const auto id = static_cast<xcb_window_t>(window);
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-        xcb_translate_coordinates_reply_t* place = nullptr;
-        if (geometry != nullptr) {
-            place = xcb_translate_coordinates_reply(
-                connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0),
-                nullptr);
-        }
-        const bool reached = geometry != nullptr && place != nullptr && geometry->width == width &&
-                             geometry->height == height && place->dst_x == left &&
-                             place->dst_y == top;
-        std::free(place);
-        std::free(geometry);
-        if (reached) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
-
-void enableDetectableAutoRepeat() {
-    xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr) {
-        return;
-    }
-    xcb_discard_reply(
-        connection,
-        xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION).sequence);
-    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    xcb_discard_reply(connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
-                                                           flag, flag, 0, 0, 0)
-                                      .sequence);
-    xcb_flush(connection);
-}
-
-namespace {
-
-KeySymbol symbolOf(xkb_keysym_t keysym) {
-    const char32_t character = xkb_keysym_to_utf32(keysym);
-    return {character, character != 0 && QChar::isLetter(character)};
-}
-
-template <typename T, void (*release)(T*)>
-struct Unref {
-    void operator()(T* object) const { release(object); }
-};
-using XkbContext = std::unique_ptr<xkb_context, Unref<xkb_context, xkb_context_unref>>;
-using XkbKeymap = std::unique_ptr<xkb_keymap, Unref<xkb_keymap, xkb_keymap_unref>>;
-
-// The X server's keymap as it is now (a layout may change at any time); null if it cannot be read.
-XkbKeymap readX11Keymap(xcb_connection_t* connection, xkb_context* context) {
-    static const bool ready = xkb_x11_setup_xkb_extension(
-        connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr);
-    const int32_t device = ready ? xkb_x11_get_core_keyboard_device_id(connection) : -1;
-    if (device < 0 || context == nullptr) {
-        return nullptr;
-    }
-    return XkbKeymap(
-        xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
-}
-
-KeySymbol firstLevelSymbol(xkb_keymap* keymap, unsigned place, int group) {
-    // A key with fewer groups wraps the group round them, as XKB does by default.
-    const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, place);
-    const xkb_keysym_t* symbols = nullptr;
-    if (groups == 0 ||
-        xkb_keymap_key_get_syms_by_level(
-            keymap, place, static_cast<xkb_layout_index_t>(group) % groups, 0, &symbols) != 1) {
-        return {};
-    }
-    return symbolOf(symbols[0]);
-}
-
-}  // namespace
-
-std::optional<int> releasedLetterCode(unsigned keycode, unsigned keysym, unsigned state) {
-    if (keycode == 0) {
-        return std::nullopt;
-    }
-    const KeySymbol typed = symbolOf(keysym);
-    xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr || !dependsOnKeymap(typed, keycode)) {
-        return letterKeyCode(typed, keycode);
-    }
-    const XkbContext context(xkb_context_new(static_cast<xkb_context_flags>(
-        XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
-    const XkbKeymap keymap = readX11Keymap(connection, context.get());
-    if (keymap == nullptr) {
-        return letterKeyCode(typed, keycode);
-    }
-    const Keymap view{static_cast<int>(xkb_keymap_num_layouts(keymap.get())),
-                      [&keymap](unsigned place, int group) {
-                          return firstLevelSymbol(keymap.get(), place, group);
-                      }};
-    // An XKB-aware client's events carry the effective group in bits 13 and 14 of their state.
-    const int group = static_cast<int>((state >> 13) & 3);
-    return letterKeyCode(view, group < view.groupCount ? group : 0, keycode);
 }

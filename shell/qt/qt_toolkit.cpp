@@ -17,8 +17,9 @@
 
 #include "shell/fatal.h"
 #include "shell/qt/game_window.h"
-#include "shell/qt/qt_platform.h"
+#include "shell/qt/platform_capabilities.h"
 #include "shell/qt/tile_label.h"
+#include "shell/qt/x11_display.h"
 #include "shell/round_rect.h"
 
 namespace {

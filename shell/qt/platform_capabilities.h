@@ -1,0 +1,21 @@
+// What the running Qt platform lets a top-level window do: be translucent, be cut to a shape, be
+// raised. Qt's platforms for desktops do what a window asks of them or ignore it; others
+// (offscreen, minimal, framebuffers) complain on stderr about every request they lack, so they are
+// not asked.
+#pragma once
+
+class QWidget;
+
+// Whether the running platform applies a top-level window's opacity; where it does not, Qt only
+// complains when asked to.
+bool platformAppliesWindowOpacity();
+
+// Whether the running platform cuts a top-level window to its mask.
+bool platformAppliesWindowMasks();
+
+// Whether a window's mask only limits its input, so that a shape must be painted instead
+// (Wayland).
+bool platformShapesOnlyInput();
+
+// Raises a top-level window where the platform can.
+void raiseWindow(QWidget& window);
