@@ -265,9 +265,7 @@ void QtToolkit::showGeometryNow(TileRef control) {
     // Under a window manager each step shows only once it has been applied; one that keeps the
     // window from a size is not waited for again.
     if (!windowManagerLags_) {
-        windowManagerLags_ =
-            !waitForWindowGeometry(target.winId(), target.x(), target.y(), target.width(),
-                                   target.height(), kWindowManagerPatienceMs);
+        windowManagerLags_ = !waitForWindowGeometry(target, kWindowManagerPatienceMs);
     }
 }
 

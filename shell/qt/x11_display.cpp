@@ -4,6 +4,9 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -26,15 +29,30 @@ void flushDisplay() {
     }
 }
 
-bool waitForWindowGeometry(unsigned long window, int left, int top, int width, int height,
-                           int timeoutMs) {
+namespace {
+
+// The geometry of a top-level widget in the X server's pixels. Qt scales a window's geometry by
+// its screen's factor about the screen's top-left corner, which is the same in both units; the
+// X11 platform adds no ratio of its own.
+QRect deviceGeometry(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    const qreal factor = screen->devicePixelRatio();
+    const QPoint origin = screen->geometry().topLeft();
+    const QRect logical = window.geometry();
+    return {(logical.topLeft() - origin) * factor + origin, logical.size() * factor};
+}
+
+}  // namespace
+
+bool waitForWindowGeometry(const QWidget& window, int timeoutMs) {
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
         return true;
     }
+    const QRect target = deviceGeometry(window);
+    const auto id = static_cast<xcb_window_t>(window.winId());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
-        const auto id = static_cast<xcb_window_t>(window);
         xcb_get_geometry_reply_t* geometry =
             xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
         xcb_translate_coordinates_reply_t* place = nullptr;
@@ -43,9 +61,9 @@ bool waitForWindowGeometry(unsigned long window, int left, int top, int width, i
                 connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0),
                 nullptr);
         }
-        const bool reached = geometry != nullptr && place != nullptr && geometry->width == width &&
-                             geometry->height == height && place->dst_x == left &&
-                             place->dst_y == top;
+        const bool reached =
+            geometry != nullptr && place != nullptr &&
+            QRect(place->dst_x, place->dst_y, geometry->width, geometry->height) == target;
         std::free(place);
         std::free(geometry);
         if (reached) {

@@ -3,6 +3,7 @@
 // auto-repeat so that a held key gives exactly one release. Off X11 each does nothing.
 #pragma once
 
+class QWidget;
 struct xcb_connection_t;
 
 // Qt's connection to the X server; null off X11 (the offscreen platform offers the X11 interface
@@ -12,11 +13,10 @@ xcb_connection_t* x11Connection();
 // Sends whatever requests Qt has queued for the X server now; does nothing off X11.
 void flushDisplay();
 
-// Waits, at most `timeoutMs`, until the X server reports the window at the given place on the
-// screen and size (a window manager applies requests after a delay). True if it did; always true
-// off X11.
-bool waitForWindowGeometry(unsigned long window, int left, int top, int width, int height,
-                           int timeoutMs);
+// Waits, at most `timeoutMs`, until the X server reports the top-level window at the place on
+// the screen and size that Qt last gave it (a window manager applies requests after a delay).
+// True if it did; always true off X11.
+bool waitForWindowGeometry(const QWidget& window, int timeoutMs);
 
 // Asks the X server to report held keys without synthetic releases; does nothing off X11.
 void enableDetectableAutoRepeat();
