@@ -72,9 +72,6 @@ QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
     label->setBackground(form.background ? toQColor(*form.background) : buttonFace());
     label->setAlignment(form.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     label->setVisible(form.visible);
-    if (!form.visible) {
-        label->hide();
-    }
     return label;
 }
 
@@ -144,6 +141,8 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, buttonFace());
     window.setPalette(palette);
+    // The main window's creation handler places it again before it first shows, so there its
+    // place at creation is never seen; it stands for a form whose handler leaves the place be.
     if (form.centredAtCreation) {
         window.move(screenLeft() + (screenWidth() - form.width) / 2,
                     screenTop() + (screenHeight() - form.height) / 2);
