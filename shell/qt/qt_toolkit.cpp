@@ -378,8 +378,8 @@ bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::stri
     return yes;
 }
 
-void QtToolkit::startThread(ThreadRoutine routine) {
-    threadGate_.startDetached(routine);
+bool QtToolkit::startThread(ThreadRoutine routine) {
+    return threadGate_.startDetached(routine);
 }
 
 void QtToolkit::sleepMilliseconds(int milliseconds) {
