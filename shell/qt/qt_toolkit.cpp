@@ -115,8 +115,9 @@ int QtToolkit::run(int (*entry)()) {
 }
 
 void QtToolkit::finish() {
-    exitRoutines_.runAll();
+    // No worker runs while the exit routines free what workers might reach.
     threadGate_.close();
+    exitRoutines_.runAll();
     for (auto& [id, entry] : windows_) {
         delete entry.window;
     }
@@ -126,11 +127,11 @@ void QtToolkit::finish() {
 
 void QtToolkit::endProgram(int exitCode) {
     endingInHandler_ = true;
-    exitRoutines_.runAll();
     // Called from an event handler, beneath frames of the window that received the event and of
     // the application, which are never returned to: nothing is destroyed, the process's end
     // takes the windows with it. No worker outlives the clean-up.
     threadGate_.close();
+    exitRoutines_.runAll();
     flushDisplay();
     std::fflush(nullptr);
     std::exit(exitCode);
