@@ -7,19 +7,27 @@
 # ids that tie them to the icons, and checks that the version, the copyright's licence text and the
 # changelog agree.
 # "package" builds the .deb with CPack and compares its contents with a `cmake --install` into a
-# staging directory; it exits 77 (skipped) only when the program itself is not built.
+# staging directory; it is skipped when the program itself is not built.
 # "debian" builds the .deb of a Debian-layout build (scripts/package.sh) and holds it to Debian's
 # rules: lintian with no error or warning, and a hardened binary under hardening-check.
+# Each exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
 mode=$1
 src=$2
 id=io.github.ulvreth.Ulvreth2048
 fail() { echo "FAIL: $*" >&2; exit 1; }
+need() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+    done
+}
 
 check_metadata() {
     local pkg=$src/packaging generated=$3/packaging
     local metainfo=$generated/$id.metainfo.xml
+    need desktop-file-validate appstreamcli file
     desktop-file-validate "$pkg/$id.desktop"
     appstreamcli validate --no-net "$metainfo"
 
@@ -82,6 +90,7 @@ check_package() {
         exit 77
     fi
     [ -x "$program" ] || fail "$program is missing: build the project first"
+    need cpack dpkg-deb appstreamcli
 
     make_deb "$build"
     DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr --strip >"$tmp/install.log" \
@@ -122,6 +131,7 @@ check_package() {
 }
 
 check_debian() {
+    need cpack dpkg-deb lintian hardening-check
     make_deb "$3"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package's section is not games"
     # The desktop entry starts the program by name, from /usr/games on the PATH of a Debian session.
