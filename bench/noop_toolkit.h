@@ -42,7 +42,7 @@ public:
 
     bool askYesNo(TileRef, const std::string&, const std::string&) override { return false; }
 
-    void startThread(ThreadRoutine) override {}
+    bool startThread(ThreadRoutine) override { return false; }
     void sleepMilliseconds(int) override {}
 
     void reseedRandom() override { random_.reseed(); }

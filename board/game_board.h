@@ -23,6 +23,12 @@ public:
     // Builds the members (empty references, zero cells and cursors, a zero palette), then sets
     // the palette's twelve entries. Storage that cannot be obtained is fatal.
     GameBoard();
+    // The board owns its three arrays through raw pointers: a copy or move would give them back
+    // twice, so there is neither.
+    GameBoard(const GameBoard&) = delete;
+    GameBoard& operator=(const GameBoard&) = delete;
+    GameBoard(GameBoard&&) = delete;
+    GameBoard& operator=(GameBoard&&) = delete;
 
     // Gives back the storage of tiles, cells and palette; the board itself stays.
     virtual void release();

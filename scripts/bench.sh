@@ -3,7 +3,7 @@
 # prints one table of figures beside their targets (bench/measure.py; extra arguments go to it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt
+scripts/install-deps.sh scripts/packages-play.txt scripts/packages-build.txt scripts/packages-test.txt
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     >/dev/null

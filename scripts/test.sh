@@ -9,7 +9,7 @@ quick=false
 if [ "${1:-}" = "--quick" ]; then
     quick=true
 fi
-scripts/install-deps.sh scripts/packages-build.txt scripts/packages-test.txt
+scripts/install-deps.sh scripts/packages-play.txt scripts/packages-build.txt scripts/packages-test.txt
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ "$quick" = false ]; then

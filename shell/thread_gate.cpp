@@ -3,6 +3,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 bool ThreadGate::enter() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -19,19 +20,27 @@ void ThreadGate::leave() {
     allLeft_.notify_all();
 }
 
-void ThreadGate::startDetached(void (*routine)()) {
-    if (!enter()) {
-        return;
-    }
+bool ThreadGate::startSystemThread(std::function<void()> body) {
     try {
-        std::thread([this, routine] {
+        std::thread(std::move(body)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+bool ThreadGate::startDetached(void (*routine)()) {
+    if (!enter()) {
+        return false;
+    }
+    if (!starter_([this, routine] {
             routine();
             leave();
-        }).detach();
-    } catch (const std::system_error&) {
-        // The routine simply does not run, as when a thread cannot be had.
+        })) {
         leave();
+        return false;
     }
+    return true;
 }
 
 void ThreadGate::close() {

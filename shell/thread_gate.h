@@ -6,16 +6,24 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class ThreadGate {
 public:
+    // Starts `body` on a detached thread; false when no thread can be had.
+    using ThreadStarter = bool (*)(std::function<void()> body);
+    static bool startSystemThread(std::function<void()> body);
+
+    // Tests hand in a starter that fails; the toolkit's gate uses the system's threads.
+    explicit ThreadGate(ThreadStarter starter = startSystemThread) : starter_(starter) {}
+
     // False once closed; otherwise counts one more live thread.
     bool enter();
     void leave();
-    // Runs `routine` on a detached thread that holds the gate until the routine returns; does
-    // nothing once the gate is closed or when no thread can be had.
-    void startDetached(void (*routine)());
+    // Runs `routine` on a detached thread that holds the gate until the routine returns. False,
+    // running nothing, once the gate is closed or when no thread can be had.
+    bool startDetached(void (*routine)());
     // Runs `work` under the gate's lock unless the gate is closed; false if closed.
     template <typename Work>
     bool whileOpen(Work work) {
@@ -30,6 +38,7 @@ public:
     void close();
 
 private:
+    const ThreadStarter starter_;
     std::mutex mutex_;
     std::condition_variable allLeft_;
     bool closed_ = false;

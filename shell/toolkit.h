@@ -72,8 +72,9 @@ public:
     // A modal Yes/No prompt with the information icon, owned by the window; true for Yes.
     virtual bool askYesNo(TileRef owner, const std::string& text, const std::string& title) = 0;
 
-    // Threads: the starter does not wait. A negative sleep is taken as 0.
-    virtual void startThread(ThreadRoutine routine) = 0;
+    // Threads: the starter does not wait. False, and the routine does not run, when no thread can
+    // be had or the program is ending. A negative sleep is taken as 0.
+    virtual bool startThread(ThreadRoutine routine) = 0;
     virtual void sleepMilliseconds(int milliseconds) = 0;
 
     // The random source: reseeded from the clock, draws uniform over [low, high].

@@ -1,5 +1,6 @@
 // The fade-in: a chain of short-lived threads, each raising the window's opacity by one step,
-// sleeping 10 ms and starting the next, until the window is opaque.
+// sleeping 10 ms and starting the next, until the window is opaque. Where no thread can be had for
+// a step, the window is made opaque at once.
 #pragma once
 
 #include <cstdint>

@@ -113,8 +113,9 @@ int QtToolkit::run(int (*entry)()) {
 }
 
 void QtToolkit::finish() {
-    exitRoutines_.runAll();
+    // No worker runs while the exit routines free what workers might reach.
     threadGate_.close();
+    exitRoutines_.runAll();
     for (auto& [id, entry] : windows_) {
         delete entry.window;
     }
@@ -124,11 +125,11 @@ void QtToolkit::finish() {
 
 void QtToolkit::endProgram(int exitCode) {
     endingInHandler_ = true;
-    exitRoutines_.runAll();
     // Called from an event handler, beneath frames of the window that received the event and of
     // the application, which are never returned to: nothing is destroyed, the process's end
     // takes the windows with it. No worker outlives the clean-up.
     threadGate_.close();
+    exitRoutines_.runAll();
     flushDisplay();
     std::fflush(nullptr);
     std::exit(exitCode);
@@ -376,8 +377,8 @@ bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::stri
     return yes;
 }
 
-void QtToolkit::startThread(ThreadRoutine routine) {
-    threadGate_.startDetached(routine);
+bool QtToolkit::startThread(ThreadRoutine routine) {
+    return threadGate_.startDetached(routine);
 }
 
 void QtToolkit::sleepMilliseconds(int milliseconds) {

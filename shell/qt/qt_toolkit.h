@@ -60,7 +60,7 @@ public:
 
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 
-    void startThread(ThreadRoutine routine) override;
+    bool startThread(ThreadRoutine routine) override;
     void sleepMilliseconds(int milliseconds) override;
 
     void reseedRandom() override { random_.reseed(); }

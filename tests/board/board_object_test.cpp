@@ -6,11 +6,16 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "board/game_board.h"
 #include "tests/board/board_fixture.h"
 #include "tests/board/storage_watch.h"
+
+// The board owns raw storage; a copy or move of it would give that storage back twice.
+static_assert(!std::is_copy_constructible_v<GameBoard> && !std::is_copy_assignable_v<GameBoard>);
+static_assert(!std::is_move_constructible_v<GameBoard> && !std::is_move_assignable_v<GameBoard>);
 
 TEST(BoardObject, NewBoardHasEmptyMembers) {
     GameBoard board;

@@ -430,13 +430,13 @@ class GameProcess:
         self.stderr_path = os.path.join(artifacts, "game.stderr")
         self.process = None
 
-    def start(self, env):
+    def start(self, env, arguments=()):
         # A sanitizer build reads its options (suppressions, exit code) from the environment.
         env = dict(env, **{name: value for name, value in os.environ.items()
                            if name.endswith("SAN_OPTIONS")})
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen([self.binary], env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err)
+            self.process = subprocess.Popen([self.binary, *arguments], env=env,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err)
 
     def __exit__(self, *exc):
         stop_process(self.process)
@@ -450,18 +450,20 @@ class GameProcess:
 class Game(GameProcess):
     """The game process on a display, with its window."""
 
-    def __init__(self, display, binary, env=None):
+    def __init__(self, display, binary, env=None, arguments=()):
         super().__init__(binary, display.artifacts)
         self.display = display
         # Further environment, as a desktop session sets it for Qt (a scale factor, say).
         self.extra_env = env or {}
+        # A command line, which the game should ignore.
+        self.arguments = arguments
         self.window = None
 
     def __enter__(self):
         runtime = os.path.join(self.display.home, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.start(dict({"DISPLAY": self.display.name, "XDG_RUNTIME_DIR": runtime},
-                        **self.extra_env))
+                        **self.extra_env), self.arguments)
         return self
 
     def windows(self, visible=True):

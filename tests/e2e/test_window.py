@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end test of the game window as it opens and closes: fade-in, title, placement, frame,
-always-on-top state, cut corners, colours, the opening tiles, and closing with exit code 0."""
+always-on-top state, cut corners, colours, the opening tiles, and closing with exit code 0. With
+--arguments the game is started with that command line (Qt's own options, say), which it ignores."""
 
 import os
 import select
@@ -144,7 +145,7 @@ def body(args, checks):
     expected = (int((args.width - WINDOW_SIZE) / 2), int((args.height - WINDOW_SIZE) / 4),
                 WINDOW_SIZE, WINDOW_SIZE)
     with Display(args.width, args.height, args.wm, args.artifacts) as display, \
-            Game(display, args.binary) as game:
+            Game(display, args.binary, arguments=args.arguments.split()) as game:
         window = game.find_window(visible=False)
         check_fade_in(checks, record_opacity(display, window))
         checks.equal(game.find_window(visible=True), window, "the window shown is the one created")
@@ -179,4 +180,4 @@ def body(args, checks):
 
 
 if __name__ == "__main__":
-    run_checks("window", body)
+    run_checks("window", body, lambda parser: parser.add_argument("--arguments", default=""))

@@ -1,43 +1,56 @@
 #!/usr/bin/env bash
 # Checks the program's desktop integration files and its Debian package.
-# Usage: check_packaging.sh metadata SOURCE_DIR
+# Usage: check_packaging.sh metadata SOURCE_DIR BUILD_DIR
 #        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM BINDIR  (PROGRAM "none": not built)
 #        check_packaging.sh debian SOURCE_DIR BUILD_DIR
-# "metadata" validates the desktop entry and AppStream file and the ids that tie them to the icons,
-# and checks that the version, the copyright's licence text and the changelog agree.
+# "metadata" validates the desktop entry and the AppStream file generated into BUILD_DIR and the
+# ids that tie them to the icons, and checks that the version, the copyright's licence text and the
+# changelog agree.
 # "package" builds the .deb with CPack and compares its contents with a `cmake --install` into a
-# staging directory; it exits 77 (skipped) only when the program itself is not built.
+# staging directory; it is skipped when the program itself is not built.
 # "debian" builds the .deb of a Debian-layout build (scripts/package.sh) and holds it to Debian's
 # rules: lintian with no error or warning, and a hardened binary under hardening-check.
+# Each exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
 
 mode=$1
 src=$2
 id=io.github.ulvreth.Ulvreth2048
 fail() { echo "FAIL: $*" >&2; exit 1; }
+need() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+    done
+}
 
 check_metadata() {
-    local pkg=$src/packaging
+    local pkg=$src/packaging generated=$3/packaging
+    local metainfo=$generated/$id.metainfo.xml
+    need desktop-file-validate appstreamcli file
     desktop-file-validate "$pkg/$id.desktop"
-    appstreamcli validate --no-net "$pkg/$id.metainfo.xml"
+    appstreamcli validate --no-net "$metainfo"
 
     grep -qx "Icon=$id" "$pkg/$id.desktop" || fail "desktop entry's Icon is not $id"
     grep -qx "Exec=ulvreth-2048" "$pkg/$id.desktop" || fail "desktop entry does not start ulvreth-2048"
-    grep -q "<id>$id</id>" "$pkg/$id.metainfo.xml" || fail "AppStream id is not $id"
-    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$pkg/$id.metainfo.xml" \
+    grep -q "<id>$id</id>" "$metainfo" || fail "AppStream id is not $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
         || fail "AppStream launchable does not name $id.desktop"
 
-    # One version everywhere: the project, the changelog's latest entry, the newest AppStream
-    # release and the manual page's header.
-    local version
+    # One version everywhere: the project's, the changelog's newest entry, and the newest
+    # AppStream release and the manual page's header, both dated as that entry.
+    local version date
     version=$(sed -n 's/^project(ulvreth-2048 VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
     [ -n "$version" ] || fail "no project version in CMakeLists.txt"
     head -n 1 "$pkg/changelog" | grep -q "^ulvreth-2048 ($version) " \
-        || fail "the changelog's latest entry is not version $version"
-    grep -m 1 '<release ' "$pkg/$id.metainfo.xml" | grep -q "version=\"$version\"" \
-        || fail "the newest AppStream release is not version $version"
-    grep -q "^\.TH ULVRETH-2048 6 .* \"ulvreth-2048 $version\"" "$pkg/ulvreth-2048.6" \
-        || fail "the manual page is not of section 6 and version $version"
+        || fail "the changelog's newest entry is not of version $version"
+    # The day as written, whatever the time zone: "Sat, 12 Dec 2026 ..." is 2026-12-12.
+    date=$(sed -n '0,/^ -- /s/^ -- .*>  [A-Z][a-z]*, \([^:]*\) [0-9:]* .*/\1/p' "$pkg/changelog")
+    [ -n "$date" ] && date=$(date -d "$date" +%F) || fail "the changelog's newest entry has no date"
+    grep -m 1 '<release ' "$metainfo" | grep -q "version=\"$version\" date=\"$date\"" \
+        || fail "the newest AppStream release is not version $version of $date"
+    grep -q "^\.TH ULVRETH-2048 6 $date \"ulvreth-2048 $version\"" "$generated/ulvreth-2048.6" \
+        || fail "the manual page is not of section 6, version $version and date $date"
     # The copyright file carries the licence text of LICENSE, as Debian's format writes it.
     diff -u <(sed -n '5,$p' "$src/LICENSE") \
             <(tac "$pkg/copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 \
@@ -77,6 +90,7 @@ check_package() {
         exit 77
     fi
     [ -x "$program" ] || fail "$program is missing: build the project first"
+    need cpack dpkg-deb appstreamcli
 
     make_deb "$build"
     DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr --strip >"$tmp/install.log" \
@@ -117,6 +131,7 @@ check_package() {
 }
 
 check_debian() {
+    need cpack dpkg-deb lintian hardening-check
     make_deb "$3"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package's section is not games"
     # The desktop entry starts the program by name, from /usr/games on the PATH of a Debian session.
@@ -131,7 +146,7 @@ check_debian() {
 }
 
 case $mode in
-    metadata) check_metadata ;;
+    metadata) check_metadata "$@" ;;
     package) check_package "$@" ;;
     debian) check_debian "$@" ;;
     *) fail "unknown mode $mode" ;;

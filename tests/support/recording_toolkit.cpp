@@ -194,9 +194,13 @@ bool RecordingToolkit::askYesNo(TileRef owner, const std::string& text, const st
     return yes;
 }
 
-void RecordingToolkit::startThread(ThreadRoutine routine) {
+bool RecordingToolkit::startThread(ThreadRoutine routine) {
     ++threadsStarted;
+    if (threadsStarted > threadsAvailable) {
+        return false;
+    }
     pendingThreads_.push_back(routine);
+    return true;
 }
 
 int RecordingToolkit::runPendingThreads(int limit) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -80,7 +81,9 @@ public:
     std::vector<int> sleeps;
     std::vector<std::pair<int, int>> drawRanges;
     int reseedCount = 0;
+    // Thread starts asked for; those past threadsAvailable fail, as when no thread can be had.
     int threadsStarted = 0;
+    int threadsAvailable = std::numeric_limits<int>::max();
     std::vector<int> opacityWrites() const;
     std::optional<int> exitCode;
     bool eventLoopRan = false;
@@ -122,7 +125,7 @@ public:
 
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 
-    void startThread(ThreadRoutine routine) override;
+    bool startThread(ThreadRoutine routine) override;
     void sleepMilliseconds(int milliseconds) override {
         sleeps.push_back(milliseconds < 0 ? 0 : milliseconds);
     }

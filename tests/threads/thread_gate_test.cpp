@@ -1,11 +1,13 @@
 // The worker-thread gate on real threads: closing waits for every thread inside, nothing starts
-// or runs through the gate once it is closed, and work run through it is mutually exclusive.
+// or runs through the gate once it is closed, a start without a thread runs nothing and leaves
+// the gate, and work run through it is mutually exclusive.
 #include "shell/thread_gate.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -48,9 +50,22 @@ TEST(ThreadGate, NothingEntersStartsOrRunsOnceClosed) {
     bool ran = false;
     EXPECT_FALSE(gate.whileOpen([&] { ran = true; }));
     static std::atomic<int> started{0};
-    gate.startDetached([] { ++started; });
+    EXPECT_FALSE(gate.startDetached([] { ++started; }));
     gate.close();
     EXPECT_FALSE(ran);
+    EXPECT_EQ(started, 0);
+}
+
+bool noThread(std::function<void()>) {
+    return false;
+}
+
+TEST(ThreadGate, AStartWithoutAThreadRunsNothingAndLeavesTheGate) {
+    ThreadGate gate(noThread);
+    static std::atomic<int> started{0};
+    EXPECT_FALSE(gate.startDetached([] { ++started; }));
+    // Returns at once only if the failed start left the gate again.
+    gate.close();
     EXPECT_EQ(started, 0);
 }
 
@@ -69,7 +84,7 @@ void chainLink() {
 TEST(ThreadGate, DetachedChainEndsBeforeCloseReturns) {
     ThreadGate gate;
     chainGate = &gate;
-    gate.startDetached(chainLink);
+    EXPECT_TRUE(gate.startDetached(chainLink));
     while (chainLinks < 20) {
         std::this_thread::sleep_for(1ms);
     }

@@ -1,5 +1,6 @@
 // The fade-in on the recording toolkit, whose threads run only when the test runs them: the
-// opacities the chain applies, its sleeps, and its end.
+// opacities the chain applies, its sleeps, its end, and the window made opaque at once when a
+// step's thread cannot be had.
 #include "ui/fade_in.h"
 
 #include <gtest/gtest.h>
@@ -87,3 +88,40 @@ TEST_F(ProgramTest, IncrementOfTenEndsAtTwoHundredSixtyTwo) {
     EXPECT_EQ(opacities[25], 252);
     EXPECT_EQ(fadeAlpha, 262);
 }
+
+namespace {
+
+struct FailedStart {
+    int threadsAvailable;  // thread starts that succeed before the first fails
+    std::vector<int> opacities;
+    int fadeAlpha;
+};
+
+void PrintTo(const FailedStart& start, std::ostream* out) {
+    *out << start.threadsAvailable << " threads";
+}
+
+class FadeInWithoutThreadsTest : public ProgramTest,
+                                 public ::testing::WithParamInterface<FailedStart> {};
+
+}  // namespace
+
+TEST_P(FadeInWithoutThreadsTest, AStepWithoutAThreadMakesTheWindowOpaqueAtOnce) {
+    const FailedStart& start = GetParam();
+    tk.threadsAvailable = start.threadsAvailable;
+    startFadeIn(0x1001, 5);
+    tk.runPendingThreads();
+
+    EXPECT_EQ(tk.opacityWrites(), start.opacities);
+    EXPECT_EQ(fadeAlpha, start.fadeAlpha);
+    EXPECT_EQ(tk.threadsStarted, start.threadsAvailable + 1);
+    EXPECT_EQ(tk.runPendingThreads(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailingStarts, FadeInWithoutThreadsTest,
+    ::testing::Values(FailedStart{0, {2, 255}, 255}, FailedStart{1, {2, 7, 255}, 255},
+                      FailedStart{2, {2, 7, 12, 255}, 255},
+                      // The step past 255 finds the window opaque already: nothing more is written.
+                      FailedStart{51, ramp(5), 257}),
+    [](const auto& info) { return "Threads" + std::to_string(info.param.threadsAvailable); });

@@ -59,9 +59,9 @@ public:
         real_.setOpacity(window, alpha);
         ++opacityWrites;
     }
-    void startThread(ThreadRoutine routine) override {
+    bool startThread(ThreadRoutine routine) override {
         ++threadsStarted;
-        real_.startThread(routine);
+        return real_.startThread(routine);
     }
 
     void registerAtExit(ExitRoutine routine) override { real_.registerAtExit(routine); }

@@ -1,7 +1,8 @@
 // The whole program on Qt's offscreen platform with a 1920 × 1080 screen, run by the Qt toolkit
 // from its entry to its end both ways: closing the window returns 0 from the toolkit's run, and a
 // right-button release over a tile collapses the window and ends the process with code 0. Either
-// way the exit clean-up runs exactly once and no worker reaches a window afterwards.
+// way the exit clean-up runs exactly once, only after the last worker has ended, and no worker
+// reaches a window afterwards.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -31,10 +34,30 @@ struct CleanUpSeen {
     int reports = 0;
     bool boardGone = false;
     bool gridGone = false;
+    bool workerInside = false;
     QRect window;
 };
 CleanUpSeen cleanUp;
 QtToolkit* running = nullptr;
+
+// A worker still busy when the program ends, as a fade step may be; the clean-up must wait for it.
+std::atomic<bool> workerInside{false};
+
+void lingeringWorker() {
+    workerInside = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    workerInside = false;
+}
+
+void startLingeringWorker(QtToolkit& tk) {
+    if (!tk.startThread(lingeringWorker)) {
+        std::fprintf(stderr, "no thread for the lingering worker\n");
+        return;
+    }
+    while (!workerInside) {
+        std::this_thread::yield();
+    }
+}
 
 class CountingBoard : public GameBoard {
 public:
@@ -50,15 +73,17 @@ void noteCleanUp() {
     ++cleanUp.reports;
     cleanUp.boardGone = theBoard == nullptr;
     cleanUp.gridGone = tileGrid == nullptr;
+    cleanUp.workerInside = workerInside;
     cleanUp.window = running->widget(mainWindow)->frameGeometry();
 }
 
 void reportCleanUp() {
     noteCleanUp();
-    std::fprintf(stderr, "released %d, deleted %d, board %s, grid %s, window %dx%d at %d,%d\n",
-                 cleanUp.released, cleanUp.deleted, cleanUp.boardGone ? "gone" : "kept",
-                 cleanUp.gridGone ? "gone" : "kept", cleanUp.window.width(),
-                 cleanUp.window.height(), cleanUp.window.x(), cleanUp.window.y());
+    std::fprintf(
+        stderr, "released %d, deleted %d, board %s, grid %s, worker %s, window %dx%d at %d,%d\n",
+        cleanUp.released, cleanUp.deleted, cleanUp.boardGone ? "gone" : "kept",
+        cleanUp.gridGone ? "gone" : "kept", cleanUp.workerInside ? "inside" : "gone",
+        cleanUp.window.width(), cleanUp.window.height(), cleanUp.window.x(), cleanUp.window.y());
 }
 
 // Puts a counting board in place of the program's, with a fresh game on the same tiles.
@@ -104,6 +129,7 @@ TEST(ProgramRunDeathTest, RightReleaseOverATileCollapsesCleansUpOnceAndEndsWithC
             QTimer::singleShot(0, [&tk] {
                 countBoardCleanUp();
                 tk.registerAtExit(reportCleanUp);
+                startLingeringWorker(tk);
                 QTest::mouseClick(tk.widget(mainWindow)->windowHandle(), Qt::RightButton, {},
                                   tk.widget(tileGrid->at(5, 1))->geometry().center());
             });
@@ -112,7 +138,7 @@ TEST(ProgramRunDeathTest, RightReleaseOverATileCollapsesCleansUpOnceAndEndsWithC
         },
         ::testing::ExitedWithCode(0),
         // Placed at (595, 87) on the 1920 × 1080 screen; 364 pixels right and down at the end.
-        "^released 1, deleted 1, board gone, grid gone, window 2x2 at 959,451\n$");
+        "^released 1, deleted 1, board gone, grid gone, worker gone, window 2x2 at 959,451\n$");
 }
 
 TEST(ProgramRun, ClosingTheWindowReturnsZeroAndCleansUpOnce) {
@@ -128,6 +154,7 @@ TEST(ProgramRun, ClosingTheWindowReturnsZeroAndCleansUpOnce) {
         handle = tk.nativeHandle(mainWindow);
         countBoardCleanUp();
         tk.registerAtExit(noteCleanUp);
+        startLingeringWorker(tk);
         // Closed while the fade-in may still be running.
         window->close();
     });
@@ -144,6 +171,7 @@ TEST(ProgramRun, ClosingTheWindowReturnsZeroAndCleansUpOnce) {
     EXPECT_EQ(cleanUp.reports, 1);
     EXPECT_TRUE(cleanUp.boardGone);
     EXPECT_TRUE(cleanUp.gridGone);
+    EXPECT_FALSE(cleanUp.workerInside) << "the exit clean-up ran while a worker was inside";
     EXPECT_EQ(theBoard, nullptr);
     EXPECT_EQ(tileGrid, nullptr);
     // The toolkit's own clean-up followed: the window and the application are gone.
