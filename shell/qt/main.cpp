@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "shell/program.h"
-#include "shell/qt/qt_platform.h"
+#include "shell/qt/platform_choice.h"
 #include "shell/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {

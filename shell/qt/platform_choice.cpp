@@ -1,5 +1,5 @@
 // The choice of Qt's platform, by probing the X server and the Wayland socket.
-#include "shell/qt/qt_platform.h"
+#include "shell/qt/platform_choice.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
