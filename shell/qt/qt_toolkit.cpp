@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "shell/fatal.h"
+#include "shell/qt/accessibility.h"
+#include "shell/qt/board_cells.h"
 #include "shell/qt/game_window.h"
 #include "shell/qt/platform_capabilities.h"
 #include "shell/qt/tile_label.h"
@@ -84,6 +86,7 @@ void applyOpacity(GameWindow* window, int alpha) {
 }  // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) {
+    installAccessibility();
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);
     // The executable embeds its icon; a test binary has none.
@@ -273,6 +276,7 @@ TileRef QtToolkit::clone(TileRef source) {
     TileLabel& original = label(source);
     WindowEntry& entry = windows_.at(source.window);
     auto* copy = new TileLabel(original.parentWidget());
+    BoardCells::add(*copy);
     copy->setObjectName(original.objectName());
     copy->setGeometry(original.geometry());
     copy->setTextFormat(original.textFormat());

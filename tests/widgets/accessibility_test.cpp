@@ -1,0 +1,118 @@
+// What assistive technology reads of the main window, asked of Qt as its bridge asks: a frame
+// named by the title holding the board as a 5 × 5 table in board order, each cell named by its
+// caption or "empty" and knowing its row and column; nothing of the hidden template or the
+// backdrop. The name changes a move reports reach only a listening screen reader, so they are
+// checked end to end (tests/e2e/test_accessibility.py).
+#include <QAccessible>
+#include <QLabel>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/program.h"
+#include "tests/support/board_text.h"
+#include "tests/widgets/window_fixture.h"
+#include "ui/main_window.h"
+
+namespace {
+
+QAccessibleInterface* frame() {
+    return QAccessible::queryAccessibleInterface(windows().main);
+}
+
+QAccessibleInterface* table() {
+    return frame()->child(0);
+}
+
+// The tile of column x and row y, both counted from 1.
+QObject* tile(int x, int y) {
+    return windows().toolkit->widget(tileGrid->at(x, y));
+}
+
+void showBoard(const std::string& text) {
+    *theBoard->cells = parseBoard(text);
+    theBoard->redraw();
+}
+
+// Every interface beneath one, depth first.
+void collect(QAccessibleInterface* from, std::vector<QAccessibleInterface*>& into) {
+    for (int index = 0; index < from->childCount(); ++index) {
+        QAccessibleInterface* child = from->child(index);
+        ASSERT_NE(child, nullptr) << "child " << index;
+        EXPECT_EQ(child->parent(), from);
+        EXPECT_EQ(from->indexOfChild(child), index);
+        into.push_back(child);
+        collect(child, into);
+    }
+}
+
+TEST(Accessibility, WindowIsAFrameHoldingOnlyTheBoardTable) {
+    QAccessibleInterface* window = frame();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Ulvreth_2048"));
+    ASSERT_EQ(window->childCount(), 1);
+
+    QAccessibleInterface* board = table();
+    EXPECT_EQ(board->role(), QAccessible::Table);
+    ASSERT_NE(board->tableInterface(), nullptr);
+    EXPECT_EQ(board->tableInterface()->rowCount(), 5);
+    EXPECT_EQ(board->tableInterface()->columnCount(), 5);
+
+    std::vector<QAccessibleInterface*> beneath;
+    collect(window, beneath);
+    ASSERT_EQ(beneath.size(), 26u);
+    std::set<QObject*> tiles;
+    for (QAccessibleInterface* below : beneath) {
+        if (below != board) {
+            EXPECT_EQ(below->role(), QAccessible::Cell);
+            tiles.insert(below->object());
+        }
+    }
+    std::set<QObject*> expected;
+    for (int x = 1; x <= kBoardSize; ++x) {
+        for (int y = 1; y <= kBoardSize; ++y) {
+            expected.insert(tile(x, y));
+        }
+    }
+    EXPECT_EQ(tiles, expected);
+    // The template and the backdrop are labels of the window, yet not in its tree.
+    for (TileRef hidden : {标签1, 标签2}) {
+        QObject* label = windows().toolkit->widget(hidden);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(tiles.count(label), 0u);
+        EXPECT_EQ(window->indexOfChild(QAccessible::queryAccessibleInterface(label)), -1);
+    }
+}
+
+TEST(Accessibility, CellsAreNamedByCaptionInBoardOrder) {
+    // Every value differs by place, so a cell read from the wrong row or column shows.
+    showBoard("2 4 8 16 32 / 64 128 256 512 1024 / 2048 0 4 0 8 / 0 2 0 4 0 / 16 0 0 0 4096");
+    QAccessibleInterface* board = table();
+    QAccessibleTableInterface* grid = board->tableInterface();
+    ASSERT_NE(grid, nullptr);
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int column = 0; column < kBoardSize; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            QAccessibleInterface* cell = grid->cellAt(row, column);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->object(), tile(column + 1, row + 1));
+            const std::int32_t value = theBoard->cells->at(column + 1, row + 1);
+            const QString caption = qobject_cast<QLabel*>(cell->object())->text();
+            EXPECT_EQ(caption.isEmpty(), value == 0);
+            EXPECT_EQ(cell->text(QAccessible::Name),
+                      value == 0 ? QStringLiteral("empty") : caption);
+            ASSERT_NE(cell->tableCellInterface(), nullptr);
+            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+            EXPECT_EQ(cell->tableCellInterface()->table(), board);
+            EXPECT_EQ(board->child(row * kBoardSize + column), cell);
+            EXPECT_EQ(board->indexOfChild(cell), row * kBoardSize + column);
+            EXPECT_EQ(board->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        }
+    }
+    EXPECT_EQ(grid->cellAt(5, 0), nullptr);
+    EXPECT_EQ(grid->cellAt(0, -1), nullptr);
+}
+
+}  // namespace
