@@ -13,8 +13,9 @@ import subprocess
 import sys
 
 import atspi
-from harness import PROMPT_TITLE, SKIPPED, TITLE, TOOLS, Display, Failure, Game, run_checks
-from tiles import BoardWatcher, explain_move, show, slide
+from harness import (PROMPT_TITLE, SKIPPED, TITLE, TOOLS, Display, Failure, Game, run_checks,
+                     wait_until)
+from tiles import BoardWatcher, explain_move, is_lost, show, slide
 from test_lost import play_until_prompt
 
 ARROWS = {"left": "Left", "up": "Up", "right": "Right", "down": "Down"}
@@ -44,10 +45,11 @@ def check_tree(checks, app):
     frames = atspi.children(app)
     checks.equal([(atspi.role(frame), frame.name) for frame in frames], [("frame", TITLE)],
                  "the application's one window")
-    frame = frames[0]
-    inside = atspi.children(frame)
+    inside = atspi.children(frames[0]) if frames else []
     checks.equal([atspi.role(child) for child in inside], ["table"],
                  "what the frame holds")
+    if not inside or atspi.role(inside[0]) != "table":
+        raise Failure("no board table to read:\n" + tree)
     table = inside[0]
     grid = table.queryTable()
     checks.equal((grid.nRows, grid.nColumns), (5, 5), "the table's rows and columns")
@@ -64,7 +66,7 @@ def check_cells(checks, table, board, when):
                   f"screen:\n{show(board)}\nread: {read}")
 
 
-def move_heard(checks, display, game, watcher, table, listener, board, direction, number):
+def move_heard(checks, game, watcher, table, listener, board, direction, number):
     """Makes one move that changes the board; checks it on the screen, then the name changes
     against the cells it changed, then every cell."""
     listener.take()
@@ -93,7 +95,12 @@ def move_heard(checks, display, game, watcher, table, listener, board, direction
 def answer_lost_prompt(checks, display, game, watcher, app):
     play_until_prompt(display, game)
     game.wait_prompt()
-    lost = watcher.read("lost")
+    def lost_board():
+        board = watcher.read()
+        return board if is_lost(board) else None
+
+    # The prompt's own loop paints the last move.
+    lost = wait_until(lost_board, "the lost board on the screen")
 
     def prompt():
         found = [window for window in atspi.children(app) if window.name == PROMPT_TITLE]
@@ -151,7 +158,7 @@ def body(args, checks):
                 options = [d for d in ARROWS if slide(board, d) != board]
                 if not options:
                     break
-                board = move_heard(checks, display, game, watcher, table, listener, board,
+                board = move_heard(checks, game, watcher, table, listener, board,
                                    random.choice(options), number)
 
         answer_lost_prompt(checks, display, game, watcher, app)
