@@ -24,7 +24,10 @@
 
 namespace {
 
-constexpr int kWindowManagerPatienceMs = 50;
+// How long one geometry write waits for a window manager to apply it, and how long the last one
+// does before the program ends; a busy machine may need most of either.
+constexpr int kWindowManagerPatienceMs = 250;
+constexpr int kLastGeometryPatienceMs = 1000;
 
 // Never destroyed: a worker may still be leaving it while the process ends.
 ThreadGate& processThreadGate() {
@@ -131,6 +134,14 @@ void QtToolkit::endProgram(int exitCode) {
     threadGate_.close();
     exitRoutines_.runAll();
     flushDisplay();
+    // A window manager that lagged behind the last geometry written still shows it.
+    if (windowManagerLags_) {
+        for (const auto& [id, entry] : windows_) {
+            if (entry.window != nullptr && entry.window->isVisible()) {
+                waitForWindowGeometry(*entry.window, kLastGeometryPatienceMs);
+            }
+        }
+    }
     std::fflush(nullptr);
     std::exit(exitCode);
 }
@@ -166,6 +177,7 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     if (form.onCreated != nullptr) {
         form.onCreated();
     }
+    withdrawSyncRequest(window);
     window.show();
     raiseWindow(window);
     // Without a window manager nobody else gives the window the keyboard.
@@ -249,7 +261,13 @@ void QtToolkit::move(TileRef control, int left, int top) {
 }
 
 void QtToolkit::resize(TileRef control, int width, int height) {
-    resolve(control).resize(width, height);
+    QWidget& target = resolve(control);
+    if (control.control == 0) {
+        // A window's size stays fixed, so that no window manager undoes a step.
+        target.setFixedSize(width, height);
+    } else {
+        target.resize(width, height);
+    }
     showGeometryNow(control);
 }
 
