@@ -139,6 +139,13 @@ def replace_manager(checks, display, game, manager, origin):
     replacement = RunningWindowManager(display, manager, manager.argv + ["--replace"],
                                        f"{manager.name}-replacement")
     replacement.__enter__()
+
+    def activated():
+        display.tool("xdotool", "windowactivate", str(game.window), check=False)
+        return display.active_window() == game.window
+
+    wait_until(activated, "the new window manager to take the game window as active",
+               interval=0.2)
     try:
         wait_until(lambda: game.geometry() == origin + (WINDOW_SIZE, WINDOW_SIZE),
                    "the window to keep its place and size under the new window manager")

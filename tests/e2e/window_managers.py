@@ -67,9 +67,10 @@ class RunningWindowManager:
         env = dict(self.display.env, XDG_RUNTIME_DIR=runtime)
         before = managing_window(self.display)
         with open(os.path.join(self.display.artifacts, f"{self.log_name}.log"), "w") as log:
+            # A session bus and what runs in it are ended together, as a process group.
             self.process = subprocess.Popen([arg.format(home=home) for arg in self.argv],
                                             env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                            stderr=log, start_new_session=True)
+                                            stderr=log, start_new_session=self._grouped())
 
         def managing():
             if self.process.poll() is not None:
@@ -81,9 +82,11 @@ class RunningWindowManager:
         self.display.window_manager = True
         return self
 
+    def _grouped(self):
+        return self.argv[0] == "dbus-run-session"
+
     def __exit__(self, *exc):
-        if self.process is not None and self.process.poll() is None:
-            # dbus-run-session's children (the bus, the manager) go with their session.
+        if self._grouped() and self.process is not None and self.process.poll() is None:
             try:
                 os.killpg(self.process.pid, 15)
             except ProcessLookupError:
