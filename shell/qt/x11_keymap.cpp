@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QCoreApplication>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 
@@ -85,6 +86,11 @@ private:
         application_->installNativeEventFilter(this);
         context_.reset(xkb_context_new(static_cast<xkb_context_flags>(
             XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
+        if (context_ != nullptr) {
+            // A keymap that cannot be read falls back to the rule without it, silently.
+            xkb_context_set_log_fn(context_.get(),
+                                   [](xkb_context*, xkb_log_level, const char*, va_list) {});
+        }
         keymap_.reset();
         stale_ = true;
         const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
