@@ -7,10 +7,12 @@ alternates runs of the real game, of the bare Qt window (bench/bare_window.cpp),
 with one caption and of a stock window rewriting 25 labels per key (bench/stock_window.cpp), each
 under bench/window_probe, which measures a run from outside as an X client; it quotes medians.
 Timings on a shared machine are noisy: the runs alternate so that background load falls on all
-programs alike; instruction counts are not.
+programs alike; instruction counts are not. Then, on a Russian layout (setxkbmap), game runs
+whose keys alternate four arrows with the four keys in the places of A, D, W and S, each timed
+alike.
 
 Usage: bench/measure.py [--build-dir DIR] [--rounds N] [--startup-rounds N] [--moves N]
-                        [--idle-seconds S] [--json FILE]
+                        [--idle-seconds S] [--layout-rounds N] [--json FILE]
 """
 
 import argparse
@@ -47,6 +49,8 @@ def parse_args():
                         help="extra alternating pairs of short runs for start-up and memory")
     parser.add_argument("--moves", type=int, default=200)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--layout-rounds", type=int, default=3,
+                        help="game runs on a Russian layout, letters beside arrows")
     parser.add_argument("--json", help="also write every raw figure to this file")
     return parser.parse_args()
 
@@ -77,9 +81,9 @@ class Xvfb:
             self.process.wait()
 
 
-def run_probe(probe, mode, program, env, moves=0, idle=0.0, attempts=3, args=()):
+def run_probe(probe, mode, program, env, moves=0, idle=0.0, attempts=3, args=(), options=()):
     command = [probe, "--mode", mode, "--moves", str(moves), "--idle-seconds", str(idle),
-               "--", program, *args]
+               *options, "--", program, *args]
     for attempt in range(attempts):
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=300)
         lines = done.stdout.strip().splitlines()
@@ -196,7 +200,7 @@ def main():
            if key not in ("WAYLAND_DISPLAY", "SESSION_MANAGER")}
     env.update(DISPLAY=server.display, XDG_RUNTIME_DIR=runtime_dir, QT_QPA_PLATFORM="xcb")
 
-    full, quick, bares, captioned, stocks = [], [], [], [], []
+    full, quick, bares, captioned, stocks, russian = [], [], [], [], [], []
     try:
         # Warm the page cache and the font cache so that no first run pays for them alone.
         run_probe(probe, "bare", bare, env, args=[CAPTION])
@@ -217,6 +221,12 @@ def main():
                                           idle=args.idle_seconds))
                 else:
                     quick.append(run_probe(probe, "game", game, env))
+        subprocess.run(["setxkbmap", "-layout", "ru"], env=env, check=True)
+        for index in range(args.layout_rounds):
+            print(f"Russian layout round {index + 1}/{args.layout_rounds}", file=sys.stderr)
+            russian.append(run_probe(probe, "game", game, env, moves=args.moves,
+                                     options=["--letters"]))
+        subprocess.run(["setxkbmap", "-layout", "us"], env=env, check=True)
     finally:
         server.stop()
         shutil.rmtree(runtime_dir, ignore_errors=True)
@@ -283,6 +293,21 @@ def main():
         row(f"key release to end of repaint, worst of {args.moves} moves",
             f"{median(per_run_worst):.2f} ms", "", "",
             f"worst of all runs {max(pooled):.2f} ms; p95 of all {p95:.2f} ms")
+
+    letters = [median(r["letter_latencies_ms"]) for r in russian if r["letter_latencies_ms"]]
+    arrows = [median(r["key_latencies_ms"]) for r in russian if r["key_latencies_ms"]]
+    if letters and arrows:
+        row("key release to end of repaint, Russian layout: keys at A, D, W, S",
+            f"{median(letters):.2f} ms", "", "",
+            f"per-run medians {spread(letters, lambda v: f'{v:.2f}')} ms; "
+            f"{sum(len(r['letter_latencies_ms']) for r in russian)} keys in {len(russian)} runs")
+        row("key release to end of repaint, Russian layout: arrows of the same runs",
+            f"{median(arrows):.2f} ms", "", "",
+            f"per-run medians {spread(arrows, lambda v: f'{v:.2f}')} ms; "
+            f"{sum(len(r['key_latencies_ms']) for r in russian)} keys")
+        row("key release to end of repaint, Russian layout: ratio letters / arrows",
+            f"{median(letters) / median(arrows):.2f}", "≤ 1.10",
+            verdict(median(letters) / median(arrows) <= 1.10))
 
     def stage_rows(name, runs):
         keys = [(latency, tiles, pixels) for r in runs
@@ -351,7 +376,8 @@ def main():
     if args.json:
         with open(args.json, "w", encoding="utf-8") as out:
             json.dump({"full": full, "quick": quick, "bare": bares, "captioned": captioned,
-                       "stock": stocks, "board": board, "instructions": instructions}, out,
+                       "stock": stocks, "russian": russian,
+                       "board": board, "instructions": instructions}, out,
                       indent=1)
 
 

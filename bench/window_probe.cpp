@@ -5,11 +5,13 @@
 // is there, and drives it with real X input faked through XTEST: key releases timed to the end of
 // the repaint each causes (with the number of tiles shown after each), then a right-button release
 // over a tile timed to the process's exit. Mode stock is for bench/stock_window: the game's first
-// picture and keys, then a close request.
+// picture and keys, then a close request. With --letters every other four keys are the places of
+// A, D, W and S (X keycodes 38, 40, 25, 39), by keycode whatever the layout, timed apart from
+// the arrows of the same run.
 // CPU time and threads come from /proc, peak memory from the child's rusage.
 //
-//   window_probe --mode game|stock|bare [--moves N] [--idle-seconds S] [--quiet-ms Q] -- PROGRAM
-//   [ARG...]
+//   window_probe --mode game|stock|bare [--moves N] [--idle-seconds S] [--quiet-ms Q] [--letters]
+//   -- PROGRAM [ARG...]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -59,6 +61,8 @@ constexpr std::uint32_t kKeysymLeft = 0xff51;
 constexpr std::uint32_t kKeysymUp = 0xff52;
 constexpr std::uint32_t kKeysymRight = 0xff53;
 constexpr std::uint32_t kKeysymDown = 0xff54;
+// The places of A, D, W and S (evdev code + 8): left, right, up, down, as the arrows are taken.
+constexpr xcb_keycode_t kLetterPlaces[] = {38, 40, 25, 39};
 
 struct Options {
     bool game = true;    // a board of tiles
@@ -66,6 +70,7 @@ struct Options {
     int moves = 200;
     double idleSeconds = 10.0;
     double quietMs = 10.0;
+    bool letters = false;
     std::vector<std::string> command;
 };
 
@@ -101,6 +106,8 @@ Options parseOptions(int argc, char** argv) {
             options.idleSeconds = std::stod(value());
         } else if (arg == "--quiet-ms") {
             options.quietMs = std::stod(value());
+        } else if (arg == "--letters") {
+            options.letters = true;
         } else {
             fail("unknown option " + arg);
         }
@@ -673,11 +680,15 @@ private:
         quiet(50, now() + 1000);
 
         std::vector<double> latencies;
+        std::vector<double> letterLatencies;
         std::vector<double> tiles;
         std::vector<double> damagedPixels;
         int withoutRepaint = 0;
         for (int move = 0; move < options_.moves; ++move) {
-            const xcb_keycode_t key = arrows[move % 4];
+            // Left, Right, Up, Down; with letters, every other four are A, D, W, S.
+            const bool letter = options_.letters && (move / 4) % 2 == 1;
+            const int direction = move % 4;
+            const xcb_keycode_t key = letter ? kLetterPlaces[direction] : arrows[direction];
             fake(XCB_KEY_PRESS, key);
             xcb_flush(connection_);
             quiet(3, now() + 100);
@@ -707,11 +718,16 @@ private:
                 ++withoutRepaint;
                 continue;
             }
+            if (letter) {
+                letterLatencies.push_back(last - sent);
+                continue;
+            }
             latencies.push_back(last - sent);
             tiles.push_back(tilesShown());
             damagedPixels.push_back(pixels);
         }
         json_.numbers("key_latencies_ms", latencies);
+        json_.numbers("letter_latencies_ms", letterLatencies);
         json_.numbers("key_tiles", tiles);
         json_.numbers("key_damaged_pixels", damagedPixels);
         json_.integer("moves_without_repaint", withoutRepaint);

@@ -27,9 +27,9 @@ GameWindow::GameWindow(const WindowForm& form)
     }
     setWindowTitle(QString::fromStdString(form.title));
     setFocusPolicy(Qt::StrongFocus);
-    // The collapse shrinks the window to 2 × 2; nothing may hold it larger.
-    setMinimumSize(0, 0);
-    resize(form.width, form.height);
+    // Minimum and maximum alike tell a window manager (a tiling one too) that the window has one
+    // size; each step of the collapse fixes the size anew.
+    setFixedSize(form.width, form.height);
 }
 
 void GameWindow::bindRightRelease(QLabel* label, ButtonReleasedHandler handler) {

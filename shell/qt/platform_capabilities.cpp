@@ -35,6 +35,10 @@ bool platformShapesOnlyInput() {
     return platformIsOneOf({"wayland"});
 }
 
+bool platformPacesRepaints() {
+    return platformIsOneOf({"wayland"});
+}
+
 void raiseWindow(QWidget& window) {
     if (platformIsDesktop()) {
         window.raise();

@@ -1,7 +1,7 @@
 // What the running Qt platform lets a top-level window do: be translucent, be cut to a shape, be
-// raised. Qt's platforms for desktops do what a window asks of them or ignore it; others
-// (offscreen, minimal, framebuffers) complain on stderr about every request they lack, so they are
-// not asked.
+// raised, repaint without waiting for the compositor. Qt's platforms for desktops do what a window
+// asks of them or ignore it; others (offscreen, minimal, framebuffers) complain on stderr about
+// every request they lack, so they are not asked.
 #pragma once
 
 class QWidget;
@@ -16,6 +16,10 @@ bool platformAppliesWindowMasks();
 // Whether a window's mask only limits its input, so that a shape must be painted instead
 // (Wayland).
 bool platformShapesOnlyInput();
+
+// Whether a repaint may wait for the compositor to show the one before (Wayland), so that
+// repainting at every geometry step would pace a run of steps by the compositor's frames.
+bool platformPacesRepaints();
 
 // Raises a top-level window where the platform can.
 void raiseWindow(QWidget& window);

@@ -26,7 +26,16 @@
 
 namespace {
 
-constexpr int kWindowManagerPatienceMs = 50;
+// How long one geometry write waits for a window manager to apply it, and how long the last one
+// does before the program ends; a busy machine may need most of either.
+constexpr int kWindowManagerPatienceMs = 250;
+constexpr int kLastGeometryPatienceMs = 1000;
+// Where the compositor paces repaints, a run of geometry steps (writes less than kRunGap apart)
+// repaints at every step for its first kPaintedRun, then about once a frame: a compositor that
+// makes each repaint wait for the one before cannot stretch the collapse past half a second.
+constexpr std::chrono::milliseconds kRunGap(100);
+constexpr std::chrono::milliseconds kPaintedRun(250);
+constexpr std::chrono::milliseconds kFrame(16);
 
 // Never destroyed: a worker may still be leaving it while the process ends.
 ThreadGate& processThreadGate() {
@@ -133,7 +142,22 @@ void QtToolkit::endProgram(int exitCode) {
     // takes the windows with it. No worker outlives the clean-up.
     threadGate_.close();
     exitRoutines_.runAll();
+    if (platformPacesRepaints()) {
+        for (const auto& [id, entry] : windows_) {
+            if (entry.window != nullptr && entry.window->isVisible()) {
+                entry.window->repaint();
+            }
+        }
+    }
     flushDisplay();
+    // A window manager that lagged behind the last geometry written still shows it.
+    if (windowManagerLags_) {
+        for (const auto& [id, entry] : windows_) {
+            if (entry.window != nullptr && entry.window->isVisible()) {
+                waitForWindowGeometry(*entry.window, kLastGeometryPatienceMs);
+            }
+        }
+    }
     std::fflush(nullptr);
     std::exit(exitCode);
 }
@@ -169,6 +193,7 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     if (form.onCreated != nullptr) {
         form.onCreated();
     }
+    withdrawSyncRequest(window);
     window.show();
     raiseWindow(window);
     // Without a window manager nobody else gives the window the keyboard.
@@ -252,13 +277,32 @@ void QtToolkit::move(TileRef control, int left, int top) {
 }
 
 void QtToolkit::resize(TileRef control, int width, int height) {
-    resolve(control).resize(width, height);
+    QWidget& target = resolve(control);
+    if (control.control == 0) {
+        // A window's size stays fixed, so that no window manager undoes a step.
+        target.setFixedSize(width, height);
+    } else {
+        target.resize(width, height);
+    }
     showGeometryNow(control);
 }
 
 void QtToolkit::showGeometryNow(TileRef control) {
     QWidget& target = resolve(control);
     if (control.control != 0 || !target.isVisible()) {
+        return;
+    }
+    if (platformPacesRepaints()) {
+        // The compositor shows what it can; the program's end paints the last step.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastGeometryWrite_ > kRunGap) {
+            runStart_ = now;
+        }
+        if (now - runStart_ < kPaintedRun || now - lastRepaint_ >= kFrame) {
+            target.repaint();
+            lastRepaint_ = now;
+        }
+        lastGeometryWrite_ = std::chrono::steady_clock::now();
         return;
     }
     // Paint and send the change now. Dispatching events here would also take in a window

@@ -3,6 +3,7 @@
 // and sleepMilliseconds runs on the GUI thread.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <thread>
@@ -97,6 +98,11 @@ private:
     // The process-wide gate, which outlives every toolkit.
     ThreadGate& threadGate_;
     bool windowManagerLags_ = false;
+    // Where the compositor may pace repaints: when the current run of geometry steps began, and
+    // when its last write and its last repaint were.
+    std::chrono::steady_clock::time_point runStart_;
+    std::chrono::steady_clock::time_point lastGeometryWrite_;
+    std::chrono::steady_clock::time_point lastRepaint_;
     bool endingInHandler_ = false;
     // Known without asking Qt, which is gone after the clean-up.
     const std::thread::id guiThread_ = std::this_thread::get_id();

@@ -7,10 +7,14 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 // The XKB header names a member `explicit`, which C++ reserves.
@@ -74,6 +78,44 @@ bool waitForWindowGeometry(const QWidget& window, int timeoutMs) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+}  // namespace
+
+void withdrawSyncRequest(const QWidget& window) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t syncRequest = internAtom(connection, "_NET_WM_SYNC_REQUEST");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (reply == nullptr) {
+        return;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> kept;
+    std::copy_if(atoms, atoms + count, std::back_inserter(kept),
+                 [syncRequest](xcb_atom_t atom) { return atom != syncRequest; });
+    if (static_cast<int>(kept.size()) != count) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(kept.size()), kept.data());
+    }
+    std::free(reply);
 }
 
 void enableDetectableAutoRepeat() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""End-to-end test of the move letters on other keyboard layouts: Russian, US and Russian with
-the Russian group locked, French AZERTY and German QWERTZ, set with setxkbmap on one X server
-while the game runs. Keys are pressed by their place (X keycode) through XTEST, as a player's
-keyboard sends them, and every move is checked on the screen: on Russian the keys where a US
-keyboard has W, A, S and D move; on French and German the keys labelled W, A, S and D do, and
-the keys in the US places of W and A or of Z and Y move nothing."""
+"""End-to-end test of the move letters on other keyboard layouts: US, then Russian, US and Russian
+with the Russian group locked, French and Russian with the Russian group locked, French AZERTY and
+German QWERTZ, set with setxkbmap on one X server while the game runs: the game keeps the keymap
+it has read and must follow each switch at the next key. Keys are pressed by their place (X
+keycode) through XTEST, as a player's keyboard sends them, and every move is checked on the
+screen: on Russian the keys where a US keyboard has W, A, S and D move; on French and German the
+keys labelled W, A, S and D do, and the keys in the US places of W and A or of Z and Y move
+nothing."""
 
 import ctypes
 import time
@@ -20,11 +22,17 @@ XKB_USE_CORE_KBD = 0x100
 
 # Name, setxkbmap arguments, group to lock, (key places, move) pairs, key places that move nothing.
 LAYOUTS = [
+    ("us", ["-layout", "us"], None,
+     [(["W"], "up"), (["A"], "left"), (["S"], "down"), (["D"], "right")], ["Q", ";", "Z"]),
     ("ru", ["-layout", "ru"], None,
      [(["W"], "up"), (["A"], "left"), (["S"], "down"), (["D"], "right"), (["Shift", "W"], "up")],
      ["Q", ";", "Z"]),
     ("us,ru with the Russian group locked", ["-layout", "us,ru"], 1,
      [(["A"], "left"), (["W"], "up"), (["D"], "right"), (["S"], "down")], [";"]),
+    # Read against the Russian keymap kept from before, the key at the US Z would give nothing
+    # and the one at the US W would move up: only the keymap read anew knows the French letters.
+    ("fr,ru with the Russian group locked", ["-layout", "fr,ru"], 1,
+     [(["Z"], "up"), (["Q"], "left")], ["W", "A"]),
     ("fr", ["-layout", "fr"], None,
      [(["Z"], "up"), (["Q"], "left"), (["S"], "down"), (["D"], "right")], ["W", "A"]),
     ("de", ["-layout", "de"], None,

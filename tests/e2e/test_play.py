@@ -85,21 +85,28 @@ def check_keys(checks, display, game, player):
     player.expect_move(before, direction, f"{ARROWS[direction]} after the ignored keys")
 
 
+def check_drag(checks, display, game, player, name, start, distance):
+    """A left drag from start (in window coordinates) by distance moves the window, keeping its
+    size, and leaves the board."""
+    (x, y), (dx, dy) = start, distance
+    left, top, width, height = game.geometry()
+    display.drag(left + x, top + y, dx, dy)
+    display.wait_pointer_free()
+    expected = (left + dx, top + dy, width, height)
+    try:
+        wait_until(lambda: game.geometry() == expected, "the window to follow the drag")
+    except Failure:
+        pass
+    checks.equal(game.geometry(), expected,
+                 f"window place and size after a left drag from {name} by ({dx}, {dy})")
+    board = player.watcher.read(f"dragged-from-{name.split()[-1]}")
+    checks.expect(board == player.board, f"dragging from {name} leaves the board",
+                  f"{show(player.board)}\n->\n{show(board)}")
+
+
 def check_drags(checks, display, game, player):
-    for name, (x, y), (dx, dy) in DRAGS:
-        left, top = game.geometry()[:2]
-        display.drag(left + x, top + y, dx, dy)
-        display.wait_pointer_free()
-        expected = (left + dx, top + dy)
-        try:
-            wait_until(lambda: game.geometry()[:2] == expected, "the window to follow the drag")
-        except Failure:
-            pass
-        checks.equal(game.geometry()[:2], expected,
-                     f"window place after a left drag from {name} by ({dx}, {dy})")
-        board = player.watcher.read(f"dragged-from-{name.split()[-1]}")
-        checks.expect(board == player.board, f"dragging from {name} leaves the board",
-                      f"{show(player.board)}\n->\n{show(board)}")
+    for name, start, distance in DRAGS:
+        check_drag(checks, display, game, player, name, start, distance)
     # The keyboard still reaches the game.
     player.press(["Left"], "left")
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRegion>
 #include <QTest>
+#include <QWindow>
 
 #include "shell/program.h"
 #include "shell/qt/tile_label.h"
@@ -34,6 +35,9 @@ TEST(MainWindowForm, WindowIsFramelessAlwaysOnTopTitledSizedAndPlaced) {
     // a quarter of the free height down.
     EXPECT_EQ(window.frameGeometry(), QRect(35, 17, 730, 730));
     EXPECT_EQ(window.geometry(), QRect(35, 17, 730, 730));
+    // One size, minimum and maximum alike: what a tiling or maximising window manager keeps.
+    EXPECT_EQ(window.windowHandle()->minimumSize(), QSize(730, 730));
+    EXPECT_EQ(window.windowHandle()->maximumSize(), QSize(730, 730));
     EXPECT_EQ(window.opacityLevel(), 1.0);
 }
 

@@ -1,4 +1,5 @@
-// The toolkit's writes on real windows: geometry written live and kept down to 2 pixels, opacity
+// The toolkit's writes on real windows: geometry written live and kept down to 2 pixels, the size
+// fixed at every write (minimum = maximum, the size hints a window manager reads), opacity
 // from the GUI thread and from workers with out-of-range values taken as opaque, and the collapse
 // of the main window from a right-button release over a tile to the end of the process.
 #include <QTest>
@@ -44,6 +45,8 @@ TEST(WindowGeometry, EveryWriteTakesEffectAtOnceAndKeepsTheOtherValues) {
     Toolkit& tk = *windows().toolkit;
     GameWindow& window = *windows().bare;
     ASSERT_EQ(window.geometry(), QRect(40, 30, 300, 200));
+    ASSERT_EQ(window.windowHandle()->minimumSize(), QSize(300, 200));
+    ASSERT_EQ(window.windowHandle()->maximumSize(), QSize(300, 200));
     const GeometryStep steps[] = {
         {Write::Left, 100, 0, {100, 30, 300, 200}},
         {Write::Top, -20, 0, {100, -20, 300, 200}},
@@ -65,6 +68,8 @@ TEST(WindowGeometry, EveryWriteTakesEffectAtOnceAndKeepsTheOtherValues) {
         EXPECT_EQ(window.frameGeometry(), want);
         // The platform window has it too, not just the widget.
         EXPECT_EQ(window.windowHandle()->geometry(), want);
+        EXPECT_EQ(window.windowHandle()->minimumSize(), want.size());
+        EXPECT_EQ(window.windowHandle()->maximumSize(), want.size());
     }
 }
 
@@ -113,13 +118,16 @@ TEST_F(WindowOpacity, WriteFromAWorkerThreadReachesTheWindow) {
 // --- Collapse ---
 
 void reportCollapsedWindow() {
+    const QWindow& window = *windows().main->windowHandle();
     const QRect outer = windows().main->frameGeometry();
-    std::fprintf(stderr, "window %dx%d at %d,%d\n", outer.width(), outer.height(), outer.x(),
-                 outer.y());
+    std::fprintf(stderr, "window %dx%d at %d,%d, sizes %dx%d to %dx%d\n", outer.width(),
+                 outer.height(), outer.x(), outer.y(), window.minimumWidth(),
+                 window.minimumHeight(), window.maximumWidth(), window.maximumHeight());
 }
 
 TEST(CollapseDeathTest, RightReleaseOverATileShrinksTheWindowToAPointAndEndsWithCodeZero) {
-    // The window starts at (35, 17) on the 800 × 800 screen and ends 364 pixels right and down.
+    // The window starts at (35, 17) on the 800 × 800 screen and ends 364 pixels right and down,
+    // its size still fixed.
     EXPECT_EXIT(
         {
             ASSERT_EQ(windows().main->frameGeometry(), QRect(35, 17, 730, 730));
@@ -127,7 +135,7 @@ TEST(CollapseDeathTest, RightReleaseOverATileShrinksTheWindowToAPointAndEndsWith
             QTest::mouseClick(windows().main->windowHandle(), Qt::RightButton, {},
                               centreOf(tileGrid->at(3, 4)));
         },
-        ::testing::ExitedWithCode(0), "^window 2x2 at 399,381\n$");
+        ::testing::ExitedWithCode(0), "^window 2x2 at 399,381, sizes 2x2 to 2x2\n$");
 }
 
 }  // namespace
