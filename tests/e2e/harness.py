@@ -420,6 +420,13 @@ class XClient:
         return found
 
 
+def inherited_env():
+    """What the game takes from the test's own environment, as it would from a desktop session:
+    a sanitizer build's options (suppressions, exit code) and the D-Bus session bus."""
+    return {name: value for name, value in os.environ.items()
+            if name.endswith("SAN_OPTIONS") or name == "DBUS_SESSION_BUS_ADDRESS"}
+
+
 class GameProcess:
     """The game process, started with only the environment given (and a sanitizer build's
     options), its output kept among the artifacts."""
@@ -431,9 +438,11 @@ class GameProcess:
         self.process = None
 
     def start(self, env, arguments=()):
-        # A sanitizer build reads its options (suppressions, exit code) from the environment.
-        env = dict(env, **{name: value for name, value in os.environ.items()
-                           if name.endswith("SAN_OPTIONS")})
+        """Starts the game with env, to which the test's own environment adds a sanitizer
+        build's options and the session bus it runs in; a name that env maps to None is left
+        out."""
+        env = {name: value for name, value in dict(inherited_env(), **env).items()
+               if value is not None}
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
             self.process = subprocess.Popen([self.binary, *arguments], env=env,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err)
