@@ -7,7 +7,7 @@
 # Each phase prints how long it took; a failed phase does not stop the later ones but fails the
 # script; the last line counts the tests passed, failed and skipped in all phases.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 quick=false
 if [ "${1:-}" = "--quick" ]; then
     quick=true
