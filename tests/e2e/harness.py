@@ -248,7 +248,10 @@ class Display:
         image.save_png(os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png"))
 
     def focused_window(self):
-        return int(self.xdotool("getwindowfocus").strip())
+        """The window holding the keyboard focus, or None while none does: xdotool fails while
+        the focus is on PointerRoot, as when a window manager has just gone."""
+        text = self.tool("xdotool", "getwindowfocus", check=False).strip()
+        return int(text) if text.isdigit() else None
 
     def active_window(self):
         found = re.search(r"window id # (0x[0-9a-f]+)",
