@@ -248,7 +248,10 @@ class Display:
         image.save_png(os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png"))
 
     def focused_window(self):
-        return int(self.xdotool("getwindowfocus").strip())
+        """The window holding the keyboard focus, or None while none does: xdotool fails while
+        the focus is on PointerRoot, as when a window manager has just gone."""
+        text = self.tool("xdotool", "getwindowfocus", check=False).strip()
+        return int(text) if text.isdigit() else None
 
     def active_window(self):
         found = re.search(r"window id # (0x[0-9a-f]+)",
@@ -420,6 +423,13 @@ class XClient:
         return found
 
 
+def inherited_env():
+    """What the game takes from the test's own environment, as it would from a desktop session:
+    a sanitizer build's options (suppressions, exit code) and the D-Bus session bus."""
+    return {name: value for name, value in os.environ.items()
+            if name.endswith("SAN_OPTIONS") or name == "DBUS_SESSION_BUS_ADDRESS"}
+
+
 class GameProcess:
     """The game process, started with only the environment given (and a sanitizer build's
     options), its output kept among the artifacts."""
@@ -431,9 +441,11 @@ class GameProcess:
         self.process = None
 
     def start(self, env, arguments=()):
-        # A sanitizer build reads its options (suppressions, exit code) from the environment.
-        env = dict(env, **{name: value for name, value in os.environ.items()
-                           if name.endswith("SAN_OPTIONS")})
+        """Starts the game with env, to which the test's own environment adds a sanitizer
+        build's options and the session bus it runs in; a name that env maps to None is left
+        out."""
+        env = {name: value for name, value in dict(inherited_env(), **env).items()
+               if value is not None}
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
             self.process = subprocess.Popen([self.binary, *arguments], env=env,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err)

@@ -21,6 +21,8 @@ HARMLESS = [
      (TILE_STARTS[1] + 60, TILE_STARTS[1] + 60), (12, TILE_STARTS[1] + 60)),
 ]
 STEPS = list(range(WINDOW_SIZE - 4, 1, -4))
+# A property of the test's, set on the game window to see that xev listens.
+XEV_PROBE = "_ULVRETH_TEST_XEV_LISTENS"
 
 
 def expected_sizes(scale):
@@ -48,6 +50,14 @@ def right_button(display, origin, scale, press_at, release_at):
 def read(path):
     with open(path) as log:
         return log.read()
+
+
+def xev_listens(display, window, log_path):
+    """Sets a property of the test's on the window; true once xev has reported it."""
+    if XEV_PROBE in read(log_path):
+        return True
+    display.tool("xprop", "-id", str(window), "-f", XEV_PROBE, "8s", "-set", XEV_PROBE, "1")
+    return False
 
 
 def sizes_in_order(events):
@@ -79,15 +89,17 @@ def body(args, checks):
         checks.equal(watcher.read("after-harmless-clicks"), board,
                      "the board after the harmless right-button clicks")
 
-        # xev reports every size and place the window goes through.
+        # xev reports every size and place the window goes through. It listens once it reports
+        # a property that the test sets on the window.
         log_path = f"{args.artifacts}/xev.log"
         with open(log_path, "w") as log:
             xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", str(window), "-event",
-                                    "structure"],
+                                    "structure", "-event", "property"],
                                    env=display.env, stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=subprocess.STDOUT)
         try:
-            time.sleep(0.5)  # xev prints nothing until the first event
+            wait_until(lambda: xev_listens(display, window, log_path), "xev to listen",
+                       interval=0.1)
             tile = (TILE_STARTS[4] + 70, TILE_STARTS[3] + 20)
             display.xdotool("mousemove", *at(origin, tile, scale), "click", 3)
             checks.equal(game.wait_exit(), 0, "exit code after a right click on a tile")

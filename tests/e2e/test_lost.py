@@ -8,6 +8,7 @@ import random
 import time
 
 from harness import PROMPT_TITLE, Display, Failure, Game, run_checks
+from robustness import read_settled
 from tiles import TILE_STARTS, BoardWatcher, is_lost, show, tiles_of
 
 MOVE_BUDGET = 4000
@@ -30,11 +31,12 @@ def play_until_prompt(display, game):
         moves += BATCH
         if game.prompts():
             return moves
-    time.sleep(0.5)
-    if game.prompts():
+    try:
+        game.wait_prompt()
         return moves
-    display.screenshot("no-prompt")
-    raise Failure(f"no end-of-game prompt after {MOVE_BUDGET} random moves")
+    except Failure:
+        display.screenshot("no-prompt")
+        raise Failure(f"no end-of-game prompt after {MOVE_BUDGET} random moves") from None
 
 
 def check_prompt(checks, display, game, prompt, when):
@@ -56,8 +58,7 @@ def body(args, checks):
         moves = play_until_prompt(display, game)
         print(f"the prompt showed within {moves} random moves", flush=True)
         prompt = game.wait_prompt()
-        time.sleep(0.3)
-        lost = watcher.read("lost")
+        lost = read_settled(display, watcher, "lost")
         checks.expect(is_lost(lost), "the prompt shows on a lost board: full, no equal neighbours",
                       show(lost))
         check_prompt(checks, display, game, prompt, "after the last move")
@@ -90,8 +91,7 @@ def body(args, checks):
             game.key(move_key)
             prompt = game.wait_prompt()
             check_prompt(checks, display, game, prompt, f"after {move_key} on the lost board")
-            time.sleep(0.3)
-            board = watcher.read(f"asked-again-{move_key}")
+            board = read_settled(display, watcher, f"asked-again-{move_key}")
             checks.expect(board == lost, f"{move_key} on the lost board changes nothing",
                           show(board))
 

@@ -8,16 +8,17 @@ import re
 import shutil
 import stat
 import sys
-import time
 
 from harness import SKIPPED, WAIT_TIMEOUT, Display, Game, run_checks
 from robustness import read_settled
-from tiles import TILE_SIZE, TILE_STARTS, BoardWatcher, tiles_of
+from tiles import TILE_SIZE, TILE_STARTS, BoardWatcher, slide, tiles_of
 
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind.supp")
 ERROR_CODE = 99
 # Everything runs many times slower under memcheck.
 SLOW_TIMEOUT = 12 * WAIT_TIMEOUT
+MOVES = [("Left", "left"), ("Up", "up"), ("Right", "right"), ("Down", "down"), ("a", "left"),
+         ("w", "up")]
 
 
 def wrapper(args):
@@ -45,10 +46,11 @@ def body(args, checks):
         board = read_settled(display, watcher, "opened", timeout=SLOW_TIMEOUT)
         checks.equal(len(tiles_of(board)), 2, "tiles of the opening board")
         game.focus()
-        for key in ("Left", "Up", "Right", "Down", "a", "w"):
-            game.key(key)
-            time.sleep(0.3)
-        read_settled(display, watcher, "moved", timeout=SLOW_TIMEOUT)
+        # Each key that can move waits for its move on the screen.
+        for key, direction in MOVES:
+            if slide(board, direction) != board:
+                game.key(key)
+                board = watcher.read_changed(board, f"moved-{key}", timeout=SLOW_TIMEOUT)
         origin = game.geometry()[:2]
         tile = TILE_STARTS[3] + TILE_SIZE // 2
         display.xdotool("mousemove", origin[0] + tile, origin[1] + tile, "click", 3)

@@ -8,8 +8,8 @@ import select
 import subprocess
 import time
 
-from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Game, run_checks, stop_process,
-                     wait_until)
+from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Failure, Game, run_checks,
+                     stop_process, wait_until)
 from tiles import (BACKDROP, CAPTION, TILE_SIZE, TILE_STARTS, BoardWatcher, caption_pixels,
                    read_board, show, tile_origin, tiles_of)
 
@@ -127,9 +127,18 @@ def check_stays_above(checks, display, game, board):
         window = int(found[0])
         display.xdotool("windowactivate", "--sync", window)
         display.xdotool("windowraise", window)
-        time.sleep(0.3)
         x, y, width, height = display.geometry(window)
-        image = display.screenshot("other-window-active")
+
+        # The game comes back above the other window and repaints what it covered.
+        def game_shown():
+            image = display.screenshot()
+            return image if read_board(image, (left, top)) == board else None
+
+        try:
+            image = wait_until(game_shown, "the game to show above the active window")
+        except Failure:
+            image = display.screenshot()
+        display.keep(image, "other-window-active")
         outside = [image.pixel(px, y + height // 2) for px in range(max(x, 0), left)]
         checks.expect(x < left < x + width and outside and BACKDROP not in outside,
                       "the other window is active and shown where it does not overlap the game",

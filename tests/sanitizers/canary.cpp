@@ -2,14 +2,18 @@
 // whose key handler, run by Qt's event loop for a posted key release, makes a deliberate fault.
 // "race": the handler reads a plain integer that a worker started through the toolkit writes.
 // "leak": the handler allocates a block of 4243 bytes and drops it.
-// With the project's suppressions the sanitizer must still report them.
+// With the project's suppressions the sanitizer must still report them; where a session bus is
+// set, the canary connects to it first, so that Qt's D-Bus thread runs beside the fault as it
+// does in the game on a desktop.
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -57,6 +61,11 @@ int main(int argc, char** argv) {
     tk = &qtToolkit;
     installToolkit(&qtToolkit);
     const int code = qtToolkit.run([] {
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr &&
+            !QDBusConnection::sessionBus().isConnected()) {
+            std::fprintf(stderr, "the session bus is set but cannot be reached\n");
+            return 3;
+        }
         WindowForm form;
         form.id = canaryWindow.window;
         form.title = "canary";
