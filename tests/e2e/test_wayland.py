@@ -361,6 +361,12 @@ def body(args, checks):
             KeyboardFocus(weston) as keyboard, WaylandGame(weston, args.binary) as game:
         board = check_window(checks, game)
         left, top = game.window()[:2]
+        # weston's X11 backend moves its pointer by the differences between X's motion events,
+        # from where X last said the pointer entered; one entry taken in too early leaves the
+        # two pointers apart. Moving to one corner and then the other pins weston's pointer
+        # to an edge of its output on one of the two, and from there the two agree.
+        display.xdotool("mousemove", 0, 0)
+        display.xdotool("mousemove", args.width - 1, args.height - 1)
         # weston's window fills the X screen from its corner: the two share coordinates. The
         # pointer over the game window (on its margin, clear of the tiles read off the screen)
         # gives weston's window the keyboard.
