@@ -36,7 +36,9 @@ class Player:
 
     def expect_move(self, before, direction, what):
         self.moves += 1
-        after = self.watcher.read_changed(before, f"move{self.moves}-{direction}")
+        after = self.watcher.read_changed(
+            before, f"move{self.moves}-{direction}",
+            expected=lambda board: explain_move(before, board, direction) is None)
         problem = explain_move(before, after, direction)
         self.checks.expect(problem is None, f"{what} moves {direction}",
                            f"{show(before)}\n->\n{show(after)}\n{problem}")

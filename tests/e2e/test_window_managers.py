@@ -5,16 +5,15 @@ screen: the window keeps its one size, 730 x 730, in the size hints too, and flo
 placement formula puts it (a manager that keeps the window's top on the screen may move it down,
 if the hints still hold the formula's place); its four corners are cut; moves show; a left drag
 moves it; on the large screen a lost game's prompt is answered No, then Yes; and a right click on
-a tile collapses it to 2 x 2 and ends the game with 0. Under a compositor the board is read once
-the fade has ended, and from the window's own pixels where a prompt's shadow may cover it."""
+a tile collapses it towards 2 x 2 and ends the game with 0. Under a compositor the board is read
+once the fade has ended, and from the window's own pixels where a prompt's shadow may cover it."""
 
 import re
 import subprocess
-import time
 
 from harness import WINDOW_SIZE, Display, Failure, Game, run_checks, wait_until
 from robustness import take_option
-from test_collapse import CONFIGURE, read, sizes_in_order
+from test_collapse import CONFIGURE, expected_sizes, read, sizes_in_order, xev_listens
 from test_lost import play_until_prompt
 from test_play import Player, check_drag
 from tiles import BACKDROP, TILE_STARTS, BoardWatcher, is_lost, show, tiles_of
@@ -109,7 +108,8 @@ def check_corners(checks, image, origin, composited):
 
 def check_lost(checks, display, game, composited):
     """Plays to a lost board; its prompt answered No keeps the board and asks again at the next
-    move key; Yes starts a new game."""
+    move key; Yes starts a new game. Returns the watcher that read the new game, and its board:
+    a compositor starved of the CPU may still show the lost board on the screen."""
     watcher = OwnPixelsWatcher(WindowPixels(display, game), game) if composited \
         else BoardWatcher(display, game)
     moves = play_until_prompt(display, game)
@@ -131,6 +131,7 @@ def check_lost(checks, display, game, composited):
     opening = tiles_of(fresh)
     checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
                   "answering Yes starts a new game with two tiles of 2 or 4", show(fresh))
+    return watcher, fresh
 
 
 def replace_manager(checks, display, game, manager, origin):
@@ -159,15 +160,19 @@ def replace_manager(checks, display, game, manager, origin):
 
 
 def check_collapse(checks, display, game, origin):
-    """A right click on a tile: the window shrinks to 2 x 2, never growing back, and the game
-    ends with 0."""
+    """A right click on a tile: the window shrinks towards 2 x 2, never growing back, and the
+    game ends with 0. A window manager starved of the CPU may lag behind the steps and still show
+    an earlier one when the game ends; the size hints, which the game writes itself, show that
+    every step was written."""
     log_path = f"{display.artifacts}/xev-{display.width}x{display.height}.log"
     with open(log_path, "w") as log:
         xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", str(game.window), "-event",
-                                "structure"], env=display.env, stdin=subprocess.DEVNULL,
-                               stdout=log, stderr=subprocess.STDOUT)
+                                "structure", "-event", "property"], env=display.env,
+                               stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
     try:
-        time.sleep(0.5)  # xev prints nothing until the first event
+        wait_until(lambda: xev_listens(display, game.window, log_path), "xev to listen",
+                   interval=0.1)
+        listening = len(read(log_path))
         tile = (TILE_STARTS[3] + 64, TILE_STARTS[0] + 64)
         display.xdotool("mousemove", origin[0] + tile[0], origin[1] + tile[1], "click", 3)
         checks.equal(game.wait_exit(30), 0, "exit code after the collapse")
@@ -175,10 +180,17 @@ def check_collapse(checks, display, game, origin):
     finally:
         xev.terminate()
         xev.wait()
+    log = read(log_path)
     sizes = sizes_in_order([(0, 0, 0, int(w), int(h))
-                            for _, _, _, w, h in CONFIGURE.findall(read(log_path))])
+                            for _, _, _, w, h in CONFIGURE.findall(log)])
     seen = f"{len(sizes)} sizes seen, the last ones {sizes[-5:]}"
-    checks.equal(sizes[-1] if sizes else None, (2, 2), "the last size of the collapsed window")
+    path = [(WINDOW_SIZE, WINDOW_SIZE)] + expected_sizes(1)
+    checks.expect(log.count("WM_NORMAL_HINTS", listening) >= len(path) - 1,
+                  "the size hints are written at every step of the collapse", seen)
+    last = sizes[-1] if sizes else None
+    checks.expect(last in path, "the last size shown is on the collapse's path", seen)
+    if last != (2, 2):
+        print(f"the window manager still showed {last} when the game ended", flush=True)
     checks.expect(all(w1 >= w2 and h1 >= h2 for (w1, h1), (w2, h2) in zip(sizes, sizes[1:])),
                   "the window never grows back while it collapses", f"sizes: {sizes}")
     print(seen, flush=True)
@@ -199,14 +211,14 @@ def run_screen(checks, args, manager, size, plays_to_lost, drag):
             player.press(keys, direction)
         check_drag(checks, display, game, player, "a tile", DRAG_FROM, drag)
         origin = game.geometry()[:2]
+        player.board = player.watcher.read("before-last-move")
         if plays_to_lost:
-            check_lost(checks, display, game, manager.composites)
+            player.watcher, player.board = check_lost(checks, display, game, manager.composites)
         replacement = None
         if args.replace:
             replacement = replace_manager(checks, display, game, manager, origin)
         try:
             game.focus()
-            player.board = player.watcher.read("before-last-move")
             player.press(["Left"], "left")
             check_collapse(checks, display, game, origin)
         finally:

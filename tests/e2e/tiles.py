@@ -183,18 +183,26 @@ class BoardWatcher:
                 raise Failure(f"unreadable tiles on the screen:\n{show(board)}")
             time.sleep(0.05)
 
-    def read_changed(self, before, label, timeout=WAIT_TIMEOUT):
+    def read_changed(self, before, label, timeout=WAIT_TIMEOUT, expected=None):
         """Waits until the screen shows a board other than before and holds it over two
-        screenshots in a row, then returns it."""
+        screenshots in a row, then returns it. With expected, a test of the board, waits on
+        until the board held passes it: a compositor starved of the CPU may hold a partly
+        updated frame for a while. At the timeout the last board held is returned all the same,
+        for the caller to report."""
         deadline = time.monotonic() + timeout
-        previous = None
+        previous = held = held_image = None
         while time.monotonic() < deadline:
             image = self.display.screenshot()
             board = read_board(image, self.origin(), self.scale)
             readable = all(value is not UNKNOWN for row in board for value in row)
             if readable and board != before and board == previous:
-                self.display.keep(image, label)
-                return board
+                held, held_image = board, image
+                if expected is None or expected(board):
+                    self.display.keep(image, label)
+                    return board
             previous = board if readable else None
             time.sleep(0.05)
+        if held is not None:
+            self.display.keep(held_image, label)
+            return held
         raise Failure(f"the board did not change from\n{show(before)}")
