@@ -21,7 +21,9 @@ class WindowManager:
         self.files, self.offset = files or {}, offset
 
     def tools(self):
-        return [self.argv[0]] + (["mutter"] if self.argv[0] == "dbus-run-session" else [])
+        if self.argv[0] == "dbus-run-session":
+            return [self.argv[0], self.argv[self.argv.index("--") + 1]]
+        return [self.argv[0]]
 
 
 WINDOW_MANAGERS = {
@@ -29,8 +31,9 @@ WINDOW_MANAGERS = {
     # pixels in this font) would end, though it draws neither for an undecorated window.
     "i3": WindowManager("i3", ["i3", "-c", "{home}/i3.config"], files={"i3.config": I3_CONFIG},
                         offset=(2, 18)),
-    "xfwm4": WindowManager("xfwm4", ["xfwm4", "--compositor=on", "--sm-client-disable"],
-                           composites=True),
+    # xfwm4 reads its settings over a session bus, which only dbus-x11 would start for it.
+    "xfwm4": WindowManager("xfwm4", ["dbus-run-session", "--", "xfwm4", "--compositor=on",
+                                     "--sm-client-disable"], composites=True),
     "mutter": WindowManager("mutter", ["dbus-run-session", "--", "mutter", "--x11", "--replace",
                                        "--sm-disable"], composites=True),
     "openbox": WindowManager("openbox", ["openbox", "--sm-disable"]),
