@@ -137,7 +137,7 @@ def check_lost(checks, display, game, composited):
 def replace_manager(checks, display, game, manager, origin):
     """Another instance of the window manager replaces the running one: the game runs on with
     its size and place, and still plays."""
-    replacement = RunningWindowManager(display, manager, manager.argv + ["--replace"],
+    replacement = RunningWindowManager(display, manager, ["--replace"],
                                        f"{manager.name}-replacement")
     replacement.__enter__()
 

@@ -12,18 +12,23 @@ I3_CONFIG = "# i3 config file (v4)\nfont pango:monospace 8\n"
 
 
 class WindowManager:
-    """One window manager: its command (with {home} for the display's home directory), the
-    config files it wants there, whether it composites (fades, shadows), and how far from the
-    place asked for it puts an undecorated window's top-left corner."""
+    """One window manager: its command (with {home} for the display's home directory), whether
+    it runs in a session bus of its own, the config files it wants there, whether it composites
+    (fades, shadows), and how far from the place asked for it puts an undecorated window's
+    top-left corner."""
 
-    def __init__(self, name, argv, composites=False, files=None, offset=(0, 0)):
-        self.name, self.argv, self.composites = name, argv, composites
-        self.files, self.offset = files or {}, offset
+    def __init__(self, name, argv, session_bus=False, composites=False, files=None,
+                 offset=(0, 0)):
+        self.name, self.argv, self.session_bus = name, argv, session_bus
+        self.composites, self.files, self.offset = composites, files or {}, offset
+
+    def command(self, extra=()):
+        """The command line that starts it, with further arguments."""
+        bus = ["dbus-run-session", "--"] if self.session_bus else []
+        return bus + self.argv + list(extra)
 
     def tools(self):
-        if self.argv[0] == "dbus-run-session":
-            return [self.argv[0], self.argv[self.argv.index("--") + 1]]
-        return [self.argv[0]]
+        return (["dbus-run-session"] if self.session_bus else []) + [self.argv[0]]
 
 
 WINDOW_MANAGERS = {
@@ -32,10 +37,10 @@ WINDOW_MANAGERS = {
     "i3": WindowManager("i3", ["i3", "-c", "{home}/i3.config"], files={"i3.config": I3_CONFIG},
                         offset=(2, 18)),
     # xfwm4 reads its settings over a session bus, which only dbus-x11 would start for it.
-    "xfwm4": WindowManager("xfwm4", ["dbus-run-session", "--", "xfwm4", "--compositor=on",
-                                     "--sm-client-disable"], composites=True),
-    "mutter": WindowManager("mutter", ["dbus-run-session", "--", "mutter", "--x11", "--replace",
-                                       "--sm-disable"], composites=True),
+    "xfwm4": WindowManager("xfwm4", ["xfwm4", "--compositor=on", "--sm-client-disable"],
+                           session_bus=True, composites=True),
+    "mutter": WindowManager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"],
+                            session_bus=True, composites=True),
     "openbox": WindowManager("openbox", ["openbox", "--sm-disable"]),
 }
 
@@ -54,9 +59,9 @@ def managing_window(display):
 class RunningWindowManager:
     """A window manager process on a display, started and stopped as a context."""
 
-    def __init__(self, display, manager, argv=None, log_name=None):
+    def __init__(self, display, manager, extra=(), log_name=None):
         self.display, self.manager = display, manager
-        self.argv = argv or manager.argv
+        self.argv = manager.command(extra)
         self.log_name = log_name or manager.name
         self.process = None
 
@@ -73,7 +78,7 @@ class RunningWindowManager:
             # A session bus and what runs in it are ended together, as a process group.
             self.process = subprocess.Popen([arg.format(home=home) for arg in self.argv],
                                             env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                            stderr=log, start_new_session=self._grouped())
+                                            stderr=log, start_new_session=self.manager.session_bus)
 
         def managing():
             if self.process.poll() is not None:
@@ -85,11 +90,8 @@ class RunningWindowManager:
         self.display.window_manager = True
         return self
 
-    def _grouped(self):
-        return self.argv[0] == "dbus-run-session"
-
     def __exit__(self, *exc):
-        if self._grouped() and self.process is not None and self.process.poll() is None:
+        if self.manager.session_bus and self.process is not None and self.process.poll() is None:
             try:
                 os.killpg(self.process.pid, 15)
             except ProcessLookupError:
