@@ -12,7 +12,10 @@
 #include "shell/qt/x11_keymap.h"
 
 GameWindow::GameWindow(const WindowForm& form)
-    : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
+    : QWidget(nullptr),
+      onKeyReleased_(form.onKeyReleased),
+      onDescribe_(form.onDescribe),
+      dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.frameless) {
         flags |= Qt::FramelessWindowHint;
@@ -31,6 +34,10 @@ GameWindow::GameWindow(const WindowForm& form)
     // Minimum and maximum alike tell a window manager (a tiling one too) that the window has one
     // size; each step of the collapse fixes the size anew.
     setFixedSize(form.width, form.height);
+}
+
+QString GameWindow::description() const {
+    return onDescribe_ == nullptr ? QString() : QString::fromStdString(onDescribe_());
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
