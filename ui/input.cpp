@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "shell/key_codes.h"
 #include "shell/program.h"
 #include "ui/main_window.h"
 
@@ -13,11 +14,16 @@ struct MoveKey {
     void (GameBoard::*move)();
 };
 
-// Virtual-key codes, in the order they are tested.
+// In the order they are tested.
 constexpr MoveKey kMoveKeys[] = {
-    {0x26, &GameBoard::moveUp},    {0x28, &GameBoard::moveDown},  {0x25, &GameBoard::moveLeft},
-    {0x27, &GameBoard::moveRight}, {0x57, &GameBoard::moveUp},    {0x53, &GameBoard::moveDown},
-    {0x41, &GameBoard::moveLeft},  {0x44, &GameBoard::moveRight},
+    {KeyUp, &GameBoard::moveUp},
+    {KeyDown, &GameBoard::moveDown},
+    {KeyLeft, &GameBoard::moveLeft},
+    {KeyRight, &GameBoard::moveRight},
+    {letterKey('W'), &GameBoard::moveUp},
+    {letterKey('S'), &GameBoard::moveDown},
+    {letterKey('A'), &GameBoard::moveLeft},
+    {letterKey('D'), &GameBoard::moveRight},
 };
 
 void offerNewGame(const char* text) {
