@@ -10,8 +10,11 @@
 #include "shell/qt/virtual_keys.h"
 #include "shell/qt/x11_keymap.h"
 
-GameWindow::GameWindow(const WindowForm& form)
-    : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
+GameWindow::GameWindow(const WindowForm& form, X11Keymap& keymap)
+    : QWidget(nullptr),
+      onKeyReleased_(form.onKeyReleased),
+      keymap_(keymap),
+      dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.frameless) {
         flags |= Qt::FramelessWindowHint;
@@ -41,8 +44,8 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat() || onKeyReleased_ == nullptr) {
         return;
     }
-    const std::optional<int> letter = releasedLetterCode(
-        event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers());
+    const std::optional<int> letter =
+        keymap_.releasedLetterCode(event->nativeScanCode(), event->nativeVirtualKey());
     const int code = letter ? *letter : windowsVirtualKey(event->key());
     if (code != 0) {
         onKeyReleased_(code, modifierFlags(event->modifiers()));

@@ -11,12 +11,14 @@
 #include "shell/window_form.h"
 
 class QLabel;
+class X11Keymap;
 
 class GameWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GameWindow(const WindowForm& form);
+    // The keymap gives released letter keys their codes for as long as the window takes keys.
+    GameWindow(const WindowForm& form, X11Keymap& keymap);
 
     // The handler a label runs on a right-button release: its own, or its template's for a clone.
     void bindRightRelease(QLabel* label, ButtonReleasedHandler handler);
@@ -45,6 +47,7 @@ protected:
 
 private:
     KeyReleasedHandler onKeyReleased_;
+    X11Keymap& keymap_;
     QHash<const QWidget*, ButtonReleasedHandler> rightReleaseHandlers_;
     bool dragAnywhere_;
     bool dragging_ = false;

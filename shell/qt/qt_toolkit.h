@@ -18,6 +18,7 @@ class QLabel;
 class QWidget;
 class GameWindow;
 class TileLabel;
+class X11Keymap;
 
 class QtToolkit : public Toolkit {
 public:
@@ -88,6 +89,8 @@ private:
     void finish();
 
     std::unique_ptr<QApplication> application_;
+    // The letter keys' keymap, watching the application's X connection; the windows read it.
+    std::unique_ptr<X11Keymap> keymap_;
     // GUI thread only.
     std::map<std::uint32_t, WindowEntry> windows_;
     // The windows that workers may reach by native handle; read and written only inside
