@@ -14,6 +14,7 @@
 GameWindow::GameWindow(const WindowForm& form, X11Keymap& keymap)
     : QWidget(nullptr),
       onKeyReleased_(form.onKeyReleased),
+      onDescribe_(form.onDescribe),
       keymap_(keymap),
       dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
@@ -34,6 +35,10 @@ GameWindow::GameWindow(const WindowForm& form, X11Keymap& keymap)
     // Minimum and maximum alike tell a window manager (a tiling one too) that the window has one
     // size; each step of the collapse fixes the size anew.
     setFixedSize(form.width, form.height);
+}
+
+QString GameWindow::description() const {
+    return onDescribe_ == nullptr ? QString() : QString::fromStdString(onDescribe_());
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {

@@ -29,6 +29,9 @@ public:
     void setOpacityLevel(double level);
     double opacityLevel() const { return opacityLevel_; }
 
+    // The form's description of the window, asked anew each time; empty where it has none.
+    QString description() const;
+
 signals:
     // Emitted from worker threads; a queued connection applies it on the GUI thread. Qt copies
     // the value, so the GUI thread reads nothing that a worker wrote.
@@ -42,6 +45,7 @@ protected:
 
 private:
     KeyReleasedHandler onKeyReleased_;
+    DescriptionHandler onDescribe_;
     X11Keymap& keymap_;
     bool dragAnywhere_;
     bool dragging_ = false;

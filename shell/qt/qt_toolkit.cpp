@@ -1,6 +1,7 @@
 // The toolkit on Qt 6 Widgets.
 #include "shell/qt/qt_toolkit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -18,6 +19,7 @@
 #include "shell/board_declaration.h"
 #include "shell/fatal.h"
 #include "shell/qt/accessibility.h"
+#include "shell/qt/announcement.h"
 #include "shell/qt/board_cells.h"
 #include "shell/qt/game_window.h"
 #include "shell/qt/label_builder.h"
@@ -364,6 +366,14 @@ void QtToolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, in
     GameWindow& window = windowOf(handle);
     window.setShape(shape);
     window.update();
+}
+
+bool QtToolkit::assistiveTechnologyListens() {
+    return QAccessible::isActive();
+}
+
+void QtToolkit::announce(TileRef window, const std::string& message) {
+    Announcement::of(resolve({window.window, 0})).say(QString::fromStdString(message));
 }
 
 bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {

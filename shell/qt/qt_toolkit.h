@@ -60,6 +60,9 @@ public:
     void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
                            int cornerHeight) override;
 
+    bool assistiveTechnologyListens() override;
+    void announce(TileRef window, const std::string& message) override;
+
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 
     bool startThread(ThreadRoutine routine) override;
