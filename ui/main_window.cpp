@@ -109,7 +109,8 @@ void setUpMainWindow() {
     tk.declareBoard(mainWindow, kBoardSize, board);
 
     theBoard->bindTiles(*tileGrid);
-    // Said once, when the window shows, should a screen reader listen by then.
+    // Qt learns whether a screen reader listens only once its event loop runs: the opening is
+    // built here whatever the answer, once, and said when the window shows if one listens.
     tk.announce(mainWindow, newGameNarration(*theBoard->cells));
 }
 

@@ -2,6 +2,7 @@
 // run on a board of its own: the merged lines are what the move wrote before its new tile.
 #include "ui/narration.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "shell/toolkit.h"
@@ -97,6 +98,8 @@ CellGrid mergedCells(MoveDirection direction, const CellGrid& before, std::vecto
         }
     }
     rules.release();
+    std::sort(merges.begin(), merges.end(),
+              [](const Tile& a, const Tile& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return merged;
 }
 

@@ -24,6 +24,7 @@
 #include "shell/qt/game_window.h"
 #include "shell/qt/label_builder.h"
 #include "shell/qt/platform_capabilities.h"
+#include "shell/qt/qt_messages.h"
 #include "shell/qt/tile_label.h"
 #include "shell/qt/x11_display.h"
 #include "shell/qt/x11_keymap.h"
@@ -59,6 +60,7 @@ void applyOpacity(GameWindow* window, int alpha) {
 }  // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) {
+    quietenQtMessages();
     installAccessibility();
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);

@@ -52,6 +52,11 @@ constexpr Narrated kNarrated[] = {
     {"SlideWithoutMerge", MoveDirection::Left,
      "0 0 0 0 2 / 0 0 0 4 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0",
      "2 0 0 0 0 / 4 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 2 0 0 0", "Left. New 2 at row 5 column 2."},
+    // Merges down two columns are said row by row, as every list of tiles is.
+    {"DownMergesInBoardOrder", MoveDirection::Down,
+     "2 4 0 0 0 / 2 4 0 0 0 / 0 8 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0",
+     "0 0 0 0 2 / 0 0 0 0 0 / 0 0 0 0 0 / 0 8 0 0 0 / 4 8 0 0 0",
+     "Down. Merged 8 at row 4 column 2, 4 at row 5 column 1. New 2 at row 1 column 5."},
     {"Blocked", MoveDirection::Up, "2 4 0 0 0 / 4 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0",
      "2 4 0 0 0 / 4 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0", "Up. Nothing moved."},
 };

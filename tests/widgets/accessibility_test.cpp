@@ -12,6 +12,7 @@
 
 #include "shell/fatal.h"
 #include "shell/program.h"
+#include "shell/qt/qt_messages.h"
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
@@ -62,6 +63,7 @@ TEST(Accessibility, WindowIsAFrameHoldingTheBoardTableAndItsAnnouncement) {
 
     QAccessibleInterface* board = table();
     EXPECT_EQ(board->role(), QAccessible::Table);
+    EXPECT_EQ(board->text(QAccessible::Name), QStringLiteral("Board"));
     ASSERT_NE(board->tableInterface(), nullptr);
     EXPECT_EQ(board->tableInterface()->rowCount(), 5);
     EXPECT_EQ(board->tableInterface()->columnCount(), 5);
@@ -163,6 +165,17 @@ TEST(Accessibility, OnlyDeclaredLabelsAreCells) {
         ASSERT_NE(label, nullptr);
         EXPECT_NE(label->role(), QAccessible::Cell);
     }
+}
+
+TEST(Accessibility, ASlowScreenReaderIsNoNoiseYetOtherMessagesPass) {
+    // Qt's own report when a screen reader was slow to take a key; the key still arrives.
+    qWarning() << "QSpiApplication::keyEventError "
+               << "org.freedesktop.DBus.Error.NoReply"
+               << "Did not receive a reply.";
+    EXPECT_TRUE(isQuietQtMessage(QStringLiteral(
+        "QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"...\"")));
+    EXPECT_FALSE(isQuietQtMessage(QStringLiteral("QSpiAccessibleBridge: Could not connect")));
+    EXPECT_FALSE(isQuietQtMessage(QStringLiteral("keyEventError")));
 }
 
 TEST(AccessibilityDeathTest, ABoardDeclaredTwiceOrOfAMissingControlIsFatal) {
