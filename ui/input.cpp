@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "shell/key_codes.h"
 #include "shell/program.h"
 #include "ui/main_window.h"
 #include "ui/narration.h"
@@ -15,16 +16,16 @@ struct MoveKey {
     MoveDirection direction;
 };
 
-// Virtual-key codes, in the order they are tested.
+// In the order they are tested.
 constexpr MoveKey kMoveKeys[] = {
-    {0x26, &GameBoard::moveUp, MoveDirection::Up},
-    {0x28, &GameBoard::moveDown, MoveDirection::Down},
-    {0x25, &GameBoard::moveLeft, MoveDirection::Left},
-    {0x27, &GameBoard::moveRight, MoveDirection::Right},
-    {0x57, &GameBoard::moveUp, MoveDirection::Up},
-    {0x53, &GameBoard::moveDown, MoveDirection::Down},
-    {0x41, &GameBoard::moveLeft, MoveDirection::Left},
-    {0x44, &GameBoard::moveRight, MoveDirection::Right},
+    {KeyUp, &GameBoard::moveUp, MoveDirection::Up},
+    {KeyDown, &GameBoard::moveDown, MoveDirection::Down},
+    {KeyLeft, &GameBoard::moveLeft, MoveDirection::Left},
+    {KeyRight, &GameBoard::moveRight, MoveDirection::Right},
+    {letterKey('W'), &GameBoard::moveUp, MoveDirection::Up},
+    {letterKey('S'), &GameBoard::moveDown, MoveDirection::Down},
+    {letterKey('A'), &GameBoard::moveLeft, MoveDirection::Left},
+    {letterKey('D'), &GameBoard::moveRight, MoveDirection::Right},
 };
 
 void offerNewGame(const char* text) {

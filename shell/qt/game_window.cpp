@@ -11,10 +11,11 @@
 #include "shell/qt/virtual_keys.h"
 #include "shell/qt/x11_keymap.h"
 
-GameWindow::GameWindow(const WindowForm& form)
+GameWindow::GameWindow(const WindowForm& form, X11Keymap& keymap)
     : QWidget(nullptr),
       onKeyReleased_(form.onKeyReleased),
       onDescribe_(form.onDescribe),
+      keymap_(keymap),
       dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.frameless) {
@@ -45,8 +46,8 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat() || onKeyReleased_ == nullptr) {
         return;
     }
-    const std::optional<int> letter = releasedLetterCode(
-        event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers());
+    const std::optional<int> letter =
+        keymap_.releasedLetterCode(event->nativeScanCode(), event->nativeVirtualKey());
     const int code = letter ? *letter : windowsVirtualKey(event->key());
     if (code != 0) {
         onKeyReleased_(code, modifierFlags(event->modifiers()));

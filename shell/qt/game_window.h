@@ -9,11 +9,14 @@
 
 #include "shell/window_form.h"
 
+class X11Keymap;
+
 class GameWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GameWindow(const WindowForm& form);
+    // The keymap gives released letter keys their codes for as long as the window takes keys.
+    GameWindow(const WindowForm& form, X11Keymap& keymap);
 
     // Cuts the window to a shape where the platform can; where its masks limit only input, the
     // labels leave what lies outside the shape unpainted.
@@ -43,6 +46,7 @@ protected:
 private:
     KeyReleasedHandler onKeyReleased_;
     DescriptionHandler onDescribe_;
+    X11Keymap& keymap_;
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;

@@ -27,6 +27,7 @@
 #include "shell/qt/qt_messages.h"
 #include "shell/qt/tile_label.h"
 #include "shell/qt/x11_display.h"
+#include "shell/qt/x11_keymap.h"
 #include "shell/round_rect.h"
 
 namespace {
@@ -70,6 +71,7 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     enableDetectableAutoRepeat();
+    keymap_ = std::make_unique<X11Keymap>();
 }
 
 QtToolkit::~QtToolkit() {
@@ -129,7 +131,7 @@ void QtToolkit::endProgram(int exitCode) {
 
 TileRef QtToolkit::loadWindow(const WindowForm& form) {
     WindowEntry& entry = windows_[form.id];
-    entry.window = new GameWindow(form);
+    entry.window = new GameWindow(form, *keymap_);
     GameWindow& window = *entry.window;
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, buttonFace());

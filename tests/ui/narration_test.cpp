@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "shell/key_codes.h"
 #include "tests/support/board_text.h"
 #include "tests/ui/toolkit_fixture.h"
 #include "ui/input.h"
@@ -91,13 +92,13 @@ TEST_F(NarratedGameTest, TheStartIsAnnouncedAndTheBoardDescribed) {
 TEST_F(NarratedGameTest, MovesAreAnnouncedOnlyWhileAssistiveTechnologyListens) {
     startProgram();
     tk.scriptDraws({2, 4, 1});
-    tk.releaseKey(0x25);  // left: the 4 slides to column 1, a 2 appears at row 4 column 2
+    tk.releaseKey(KeyLeft);  // left: the 4 slides to column 1, a 2 appears at row 4 column 2
     EXPECT_EQ(tk.announcements, std::vector<std::string>{kOpening});
 
     tk.listening = true;
     tk.scriptDraws({3, 1, 1});
-    tk.releaseKey(0x26);  // up: the 4 closes up under the 2, the other 2 rises to row 1
-    tk.releaseKey(0x26);  // nothing left to move up
+    tk.releaseKey(KeyUp);  // up: the 4 closes up under the 2, the other 2 rises to row 1
+    tk.releaseKey(KeyUp);  // nothing left to move up
     EXPECT_EQ(tk.announcements, (std::vector<std::string>{kOpening, "Up. New 2 at row 1 column 3.",
                                                           "Up. Nothing moved."}));
     EXPECT_EQ(tk.description(mainWindow),
@@ -111,10 +112,10 @@ TEST_F(NarratedGameTest, YesAnnouncesTheNewGameNoAnnouncesNothingMore) {
     *theBoard->cells = parseBoard(
         "2 4 8 16 32 / 4 8 16 32 64 / 8 16 32 64 128 / 16 32 64 128 256 / 32 64 128 256 512");
     tk.scriptAnswers({false, true});
-    tk.releaseKey(0x25);
+    tk.releaseKey(KeyLeft);
     EXPECT_EQ(tk.announcements.back(), "Left. Nothing moved.");
     tk.scriptDraws({2, 3, 1, 4, 1, 2});
-    tk.releaseKey(0x25);
+    tk.releaseKey(KeyLeft);
     ASSERT_EQ(tk.prompts.size(), 2u);
     EXPECT_EQ(tk.announcements,
               (std::vector<std::string>{kOpening, "Left. Nothing moved.", "Left. Nothing moved.",
