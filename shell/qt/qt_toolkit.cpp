@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "shell/fatal.h"
+#include "shell/geometry_steps.h"
 #include "shell/qt/accessibility.h"
 #include "shell/qt/board_cells.h"
 #include "shell/qt/game_window.h"
@@ -25,17 +26,6 @@
 #include "shell/round_rect.h"
 
 namespace {
-
-// How long one geometry write waits for a window manager to apply it, and how long the last one
-// does before the program ends; a busy machine may need most of either.
-constexpr int kWindowManagerPatienceMs = 250;
-constexpr int kLastGeometryPatienceMs = 1000;
-// Where the compositor paces repaints, a run of geometry steps (writes less than kRunGap apart)
-// repaints at every step for its first kPaintedRun, then about once a frame: a compositor that
-// makes each repaint wait for the one before cannot stretch the collapse past half a second.
-constexpr std::chrono::milliseconds kRunGap(100);
-constexpr std::chrono::milliseconds kPaintedRun(250);
-constexpr std::chrono::milliseconds kFrame(16);
 
 // Never destroyed: a worker may still be leaving it while the process ends.
 ThreadGate& processThreadGate() {
@@ -105,6 +95,9 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     enableDetectableAutoRepeat();
+    geometrySteps_.emplace(platformPacesRepaints() ? GeometrySteps::Platform::PacesRepaints
+                                                   : GeometrySteps::Platform::WaitsForWindowManager,
+                           std::chrono::steady_clock::now);
 }
 
 QtToolkit::~QtToolkit() {
@@ -142,20 +135,17 @@ void QtToolkit::endProgram(int exitCode) {
     // takes the windows with it. No worker outlives the clean-up.
     threadGate_.close();
     exitRoutines_.runAll();
-    if (platformPacesRepaints()) {
-        for (const auto& [id, entry] : windows_) {
-            if (entry.window != nullptr && entry.window->isVisible()) {
-                entry.window->repaint();
-            }
+    const GeometrySteps::Decision last = geometrySteps_->last();
+    for (const auto& [id, entry] : windows_) {
+        if (last.repaint && entry.window != nullptr && entry.window->isVisible()) {
+            entry.window->repaint();
         }
     }
     flushDisplay();
     // A window manager that lagged behind the last geometry written still shows it.
-    if (windowManagerLags_) {
-        for (const auto& [id, entry] : windows_) {
-            if (entry.window != nullptr && entry.window->isVisible()) {
-                waitForWindowGeometry(*entry.window, kLastGeometryPatienceMs);
-            }
+    for (const auto& [id, entry] : windows_) {
+        if (last.waitMs > 0 && entry.window != nullptr && entry.window->isVisible()) {
+            waitForWindowGeometry(*entry.window, last.waitMs);
         }
     }
     std::fflush(nullptr);
@@ -292,28 +282,14 @@ void QtToolkit::showGeometryNow(TileRef control) {
     if (control.control != 0 || !target.isVisible()) {
         return;
     }
-    if (platformPacesRepaints()) {
-        // The compositor shows what it can; the program's end paints the last step.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastGeometryWrite_ > kRunGap) {
-            runStart_ = now;
-        }
-        if (now - runStart_ < kPaintedRun || now - lastRepaint_ >= kFrame) {
-            target.repaint();
-            lastRepaint_ = now;
-        }
-        lastGeometryWrite_ = std::chrono::steady_clock::now();
-        return;
+    const GeometrySteps::Decision step = geometrySteps_->begin();
+    if (step.repaint) {
+        target.repaint();
     }
-    // Paint and send the change now. Dispatching events here would also take in a window
-    // manager's late answers to earlier size requests, and a read would then go backwards.
-    target.repaint();
+    // Sent now. Dispatching events here would also take in a window manager's late answers to
+    // earlier size requests, and a read would then go backwards.
     flushDisplay();
-    // Under a window manager each step shows only once it has been applied; one that keeps the
-    // window from a size is not waited for again.
-    if (!windowManagerLags_) {
-        windowManagerLags_ = !waitForWindowGeometry(target, kWindowManagerPatienceMs);
-    }
+    geometrySteps_->end(step.waitMs == 0 || waitForWindowGeometry(target, step.waitMs));
 }
 
 TileRef QtToolkit::clone(TileRef source) {

@@ -3,13 +3,14 @@
 // and sleepMilliseconds runs on the GUI thread.
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "shell/clock_random.h"
 #include "shell/exit_routines.h"
+#include "shell/geometry_steps.h"
 #include "shell/thread_gate.h"
 #include "shell/toolkit.h"
 
@@ -97,12 +98,8 @@ private:
     ClockRandom random_;
     // The process-wide gate, which outlives every toolkit.
     ThreadGate& threadGate_;
-    bool windowManagerLags_ = false;
-    // Where the compositor may pace repaints: when the current run of geometry steps began, and
-    // when its last write and its last repaint were.
-    std::chrono::steady_clock::time_point runStart_;
-    std::chrono::steady_clock::time_point lastGeometryWrite_;
-    std::chrono::steady_clock::time_point lastRepaint_;
+    // How each geometry step is shown; made once Qt knows its platform.
+    std::optional<GeometrySteps> geometrySteps_;
     bool endingInHandler_ = false;
     // Known without asking Qt, which is gone after the clean-up.
     const std::thread::id guiThread_ = std::this_thread::get_id();
