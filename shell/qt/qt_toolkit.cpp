@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <chrono>
@@ -232,45 +233,57 @@ GameWindow& QtToolkit::windowOf(NativeHandle handle) const {
     fatalError("no window with native handle " + std::to_string(handle));
 }
 
+QRect QtToolkit::geometryOf(TileRef control) const {
+    QWidget& target = resolve(control);
+    auto* window = qobject_cast<GameWindow*>(&target);
+    return window != nullptr ? window->placed() : target.geometry();
+}
+
 int QtToolkit::left(TileRef control) {
-    return resolve(control).x();
+    return geometryOf(control).x();
 }
 int QtToolkit::top(TileRef control) {
-    return resolve(control).y();
+    return geometryOf(control).y();
 }
 int QtToolkit::width(TileRef control) {
-    return resolve(control).width();
+    return geometryOf(control).width();
 }
 int QtToolkit::height(TileRef control) {
-    return resolve(control).height();
+    return geometryOf(control).height();
 }
 
 void QtToolkit::setLeft(TileRef control, int value) {
-    move(control, value, resolve(control).y());
+    move(control, value, top(control));
 }
 
 void QtToolkit::setTop(TileRef control, int value) {
-    move(control, resolve(control).x(), value);
+    move(control, left(control), value);
 }
 
 void QtToolkit::setWidth(TileRef control, int value) {
-    resize(control, value, resolve(control).height());
+    resize(control, value, height(control));
 }
 
 void QtToolkit::setHeight(TileRef control, int value) {
-    resize(control, resolve(control).width(), value);
+    resize(control, width(control), value);
 }
 
 void QtToolkit::move(TileRef control, int left, int top) {
-    resolve(control).move(left, top);
+    QWidget& target = resolve(control);
+    if (auto* window = qobject_cast<GameWindow*>(&target)) {
+        window->moveTo({left, top});
+    } else {
+        target.move(left, top);
+    }
     showGeometryNow(control);
 }
 
 void QtToolkit::resize(TileRef control, int width, int height) {
     QWidget& target = resolve(control);
-    if (control.control == 0) {
-        // A window's size stays fixed, so that no window manager undoes a step.
-        target.setFixedSize(width, height);
+    if (auto* window = qobject_cast<GameWindow*>(&target)) {
+        if (!window->resizeTo({width, height})) {
+            return;
+        }
     } else {
         target.resize(width, height);
     }

@@ -16,6 +16,7 @@
 
 class QApplication;
 class QLabel;
+class QRect;
 class QWidget;
 class GameWindow;
 class TileLabel;
@@ -81,6 +82,8 @@ private:
     };
 
     QWidget& resolve(TileRef control) const;
+    // Where a control stands; a window's as the program placed it.
+    QRect geometryOf(TileRef control) const;
     TileLabel& label(TileRef control) const;
     GameWindow& windowOf(NativeHandle handle) const;
     void resize(TileRef control, int width, int height);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""End-to-end test of the game under sway, a tiling Wayland compositor, on its headless backend
-with no X server to reach: the game's window floats at its one size, 730 x 730, instead of being
-tiled over the output, and the game ends with 0 when sway closes it. sway refuses to run as root,
-so as root both run as the unprivileged user nobody."""
+"""End-to-end test of the game under sway, a tiling Wayland compositor, with no X server for the
+game to reach. On sway's headless backend the game's window floats at its one size, 730 x 730,
+instead of being tiled over the output, and the game ends with 0 when sway closes it. Nested in a
+private Xvfb (sway's window there takes xdotool's mouse), the game fades in, and a right release
+over a tile collapses it around its centre and ends it with 0. sway refuses to run as root, so as
+root both run as the unprivileged user nobody."""
 
 import json
 import os
@@ -10,17 +12,20 @@ import shutil
 import subprocess
 import tempfile
 
-from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Failure, GameProcess, run_checks,
-                     stop_process, wait_until)
+from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Failure, GameProcess, XClient,
+                     run_checks, stop_process, wait_until)
+from wayland_frames import Frames, check_collapse, check_fade
 
 NOBODY = 65534
 
 
 class Sway:
-    """sway on its headless backend, with one output of the test's size."""
+    """sway on its headless backend, or as a window of an X display, with one output of the
+    test's size."""
 
-    def __init__(self, width, height, artifacts):
+    def __init__(self, width, height, artifacts, x_display=None):
         self.width, self.height, self.artifacts = width, height, artifacts
+        self.x_display = x_display
         self.process = None
 
     def _as_user(self, argv):
@@ -34,7 +39,8 @@ class Sway:
         os.makedirs(self.runtime, mode=0o700)
         config = os.path.join(self.home, "config")
         with open(config, "w") as out:
-            out.write(f"output HEADLESS-1 resolution {self.width}x{self.height}\n")
+            output = "HEADLESS-1" if self.x_display is None else "X11-1"
+            out.write(f"output {output} resolution {self.width}x{self.height}\n")
         if os.geteuid() == 0:
             for path in (self.home, self.runtime, config):
                 os.chown(path, NOBODY, NOBODY)
@@ -42,6 +48,8 @@ class Sway:
                     "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8"}
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                    WLR_RENDERER="pixman")
+        if self.x_display is not None:
+            env.update(WLR_BACKENDS="x11", DISPLAY=self.x_display.name)
         try:
             with open(os.path.join(self.artifacts, "sway.log"), "w") as log:
                 self.process = subprocess.Popen(self._as_user(["sway", "-c", config]), env=env,
@@ -113,7 +121,7 @@ class SwayGame(GameProcess):
         return self
 
 
-def body(args, checks):
+def closed(args, checks):
     with Sway(args.width, args.height, args.artifacts) as sway, \
             SwayGame(sway, args.binary) as game:
         wanted = [(True, (WINDOW_SIZE, WINDOW_SIZE))]
@@ -135,6 +143,41 @@ def body(args, checks):
             checks.equal(err.read(), "", "standard error output")
 
 
+def collapsed(args, checks):
+    """Fades in, and collapses at a right release over a tile; sway's output fills the X screen
+    from its corner, so the two share coordinates."""
+    with Display(args.width, args.height, False, args.artifacts) as display, \
+            Sway(args.width, args.height, args.artifacts, display) as sway, \
+            XClient(display.number) as screen:
+        background = screen.grab(0, 0, 1, 1).pixel(0, 0)
+        middle = (args.width // 2, args.height // 2)
+        with Frames(display, middle[1], middle[0], background) as fade, \
+                SwayGame(sway, args.binary) as game:
+            wait_until(lambda: game._alive() and fade.samples and fade.opacities()[-1:] == [1.0],
+                       "the game window to show opaque")
+            fade.stop()
+            check_fade(checks, fade)
+            left, right = fade.span(fade.samples[-1][1])
+            top, bottom = fade.span(fade.samples[-1][2])
+            checks.equal((right - left + 1, bottom - top + 1), (WINDOW_SIZE, WINDOW_SIZE),
+                         "the window's size on the screen")
+            check_collapse(checks, display, game.process, (left, top), background, WAIT_TIMEOUT)
+        with open(game.stderr_path, errors="replace") as err:
+            checks.equal(err.read(), "", "standard error output")
+
+
+def body(args, checks):
+    (closed if args.backend == "headless" else collapsed)(args, checks)
+
+
+def add_arguments(parser):
+    parser.add_argument("--backend", choices=["headless", "x11"], default="headless")
+
+
+def tools(args):
+    needed = ["sway", "swaymsg"] + (["setpriv"] if os.geteuid() == 0 else [])
+    return needed + (["Xvfb", "xdotool"] if args.backend == "x11" else [])
+
+
 if __name__ == "__main__":
-    run_checks("sway", body, tools=lambda args: ["sway", "swaymsg"]
-               + (["setpriv"] if os.geteuid() == 0 else []))
+    run_checks("sway", body, add_arguments, tools)
