@@ -14,6 +14,7 @@ import tempfile
 
 from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Failure, GameProcess, XClient,
                      run_checks, stop_process, wait_until)
+from tiles import BACKDROP
 from wayland_frames import Frames, check_collapse, check_fade
 
 NOBODY = 65534
@@ -143,13 +144,19 @@ def closed(args, checks):
             checks.equal(err.read(), "", "standard error output")
 
 
+def drawn_background(screen):
+    """sway's background colour, once it has drawn its output over the X screen's black."""
+    return wait_until(lambda: (lambda pixel: pixel != (0, 0, 0) and pixel)(
+        screen.grab(0, 0, 1, 1).pixel(0, 0)), "sway to draw its output")
+
+
 def collapsed(args, checks):
     """Fades in, and collapses at a right release over a tile; sway's output fills the X screen
     from its corner, so the two share coordinates."""
     with Display(args.width, args.height, False, args.artifacts) as display, \
             Sway(args.width, args.height, args.artifacts, display) as sway, \
             XClient(display.number) as screen:
-        background = screen.grab(0, 0, 1, 1).pixel(0, 0)
+        background = drawn_background(screen)
         middle = (args.width // 2, args.height // 2)
         with Frames(display, middle[1], middle[0], background) as fade, \
                 SwayGame(sway, args.binary) as game:
@@ -166,12 +173,45 @@ def collapsed(args, checks):
             checks.equal(err.read(), "", "standard error output")
 
 
+def hidden(args, checks):
+    """Fades in on a workspace out of sight, where sway shows none of its frames; shown later,
+    it is opaque."""
+    with Display(args.width, args.height, False, args.artifacts) as display, \
+            Sway(args.width, args.height, args.artifacts, display) as sway, \
+            XClient(display.number) as screen:
+        background = drawn_background(screen)
+        checks.expect(sway.message(f"for_window [title=\"^{TITLE}$\"] move to workspace 9")
+                      is not None, "sway is told to open the game out of sight")
+        with SwayGame(sway, args.binary) as game:
+            wait_until(lambda: game._alive() and sway.windows(TITLE), "the game window")
+            checks.equal(sway.message("workspace", "9") is not None, True, "workspace 9 shown")
+            row = args.height // 2
+
+            def margin():
+                pixels = screen.grab(0, row, args.width, 1)
+                left = next((x for x in range(args.width) if pixels.pixel(x, 0) != background),
+                            None)
+                return None if left is None else pixels.pixel(left + 4, 0)
+
+            try:
+                wait_until(lambda: game._alive() and margin() == BACKDROP,
+                           "the window to show opaque")
+            except Failure:
+                pass
+            checks.equal(margin(), BACKDROP, "the window's margin once shown")
+
+
 def body(args, checks):
-    (closed if args.backend == "headless" else collapsed)(args, checks)
+    if args.backend == "headless":
+        closed(args, checks)
+    else:
+        (hidden if args.hidden else collapsed)(args, checks)
 
 
 def add_arguments(parser):
     parser.add_argument("--backend", choices=["headless", "x11"], default="headless")
+    parser.add_argument("--hidden", action="store_true",
+                        help="open the game on a workspace out of sight (x11 backend)")
 
 
 def tools(args):
