@@ -3,8 +3,9 @@
 game to reach. On sway's headless backend the game's window floats at its one size, 730 x 730,
 instead of being tiled over the output, and the game ends with 0 when sway closes it. Nested in a
 private Xvfb (sway's window there takes xdotool's mouse), the game fades in, and a right release
-over a tile collapses it around its centre and ends it with 0. sway refuses to run as root, so as
-root both run as the unprivileged user nobody."""
+over a tile collapses it around its centre and ends it with 0; where sway shows no frame of it (a
+workspace out of sight, the output off), it still ends opaque and still ends with 0. sway refuses
+to run as root, so as root both run as the unprivileged user nobody."""
 
 import json
 import os
@@ -14,7 +15,7 @@ import tempfile
 
 from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Failure, GameProcess, XClient,
                      run_checks, stop_process, wait_until)
-from tiles import BACKDROP
+from tiles import BACKDROP, TILE_STARTS
 from wayland_frames import Frames, check_collapse, check_fade
 
 NOBODY = 65534
@@ -122,6 +123,17 @@ class SwayGame(GameProcess):
         return self
 
 
+def check_end(checks, game, after):
+    """The game ends with 0, having printed nothing."""
+    try:
+        code = game.process.wait(WAIT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        code = None
+    checks.equal(code, 0, f"exit code after {after}")
+    with open(game.stderr_path, errors="replace") as err:
+        checks.equal(err.read(), "", "standard error output")
+
+
 def closed(args, checks):
     with Sway(args.width, args.height, args.artifacts) as sway, \
             SwayGame(sway, args.binary) as game:
@@ -135,13 +147,7 @@ def closed(args, checks):
                      "the game's windows: (floating, width and height)")
         checks.expect(sway.message(f"[title=\"^{TITLE}$\"]", "kill") is not None,
                       "sway is asked to close the window")
-        try:
-            code = game.process.wait(WAIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            code = None
-        checks.equal(code, 0, "exit code after sway closed the window")
-        with open(game.stderr_path, errors="replace") as err:
-            checks.equal(err.read(), "", "standard error output")
+        check_end(checks, game, "sway closed the window")
 
 
 def drawn_background(screen):
@@ -173,9 +179,10 @@ def collapsed(args, checks):
             checks.equal(err.read(), "", "standard error output")
 
 
-def hidden(args, checks):
-    """Fades in on a workspace out of sight, where sway shows none of its frames; shown later,
-    it is opaque."""
+def unseen(args, checks):
+    """Fades in on a workspace out of sight, where sway shows none of its frames, and is opaque
+    once shown; collapses while the output is off, so that no frame of it shows, and ends with
+    0."""
     with Display(args.width, args.height, False, args.artifacts) as display, \
             Sway(args.width, args.height, args.artifacts, display) as sway, \
             XClient(display.number) as screen:
@@ -184,34 +191,41 @@ def hidden(args, checks):
                       is not None, "sway is told to open the game out of sight")
         with SwayGame(sway, args.binary) as game:
             wait_until(lambda: game._alive() and sway.windows(TITLE), "the game window")
-            checks.equal(sway.message("workspace", "9") is not None, True, "workspace 9 shown")
-            row = args.height // 2
+            checks.expect(sway.message("workspace", "9") is not None, "workspace 9 is shown")
 
-            def margin():
-                pixels = screen.grab(0, row, args.width, 1)
-                left = next((x for x in range(args.width) if pixels.pixel(x, 0) != background),
-                            None)
-                return None if left is None else pixels.pixel(left + 4, 0)
+            def place():
+                """The window's left and top, and the colour of its margin."""
+                row = screen.grab(0, args.height // 2, args.width, 1)
+                column = screen.grab(args.width // 2, 0, 1, args.height)
+                left = next((x for x in range(args.width) if row.pixel(x, 0) != background), 0)
+                top = next((y for y in range(args.height) if column.pixel(0, y) != background), 0)
+                return left, top, row.pixel(left + 4, 0)
 
             try:
-                wait_until(lambda: game._alive() and margin() == BACKDROP,
+                wait_until(lambda: game._alive() and place()[2] == BACKDROP,
                            "the window to show opaque")
             except Failure:
                 pass
-            checks.equal(margin(), BACKDROP, "the window's margin once shown")
+            left, top, margin = place()
+            checks.equal(margin, BACKDROP, "the window's margin once shown")
+            checks.expect(sway.message("output", "*", "dpms", "off") is not None,
+                          "the output is turned off")
+            display.xdotool("mousemove", left + TILE_STARTS[3] + 64, top + TILE_STARTS[1] + 64,
+                            "click", 3)
+            check_end(checks, game, "a right release over a tile, the output off")
 
 
 def body(args, checks):
     if args.backend == "headless":
         closed(args, checks)
     else:
-        (hidden if args.hidden else collapsed)(args, checks)
+        (unseen if args.unseen else collapsed)(args, checks)
 
 
 def add_arguments(parser):
     parser.add_argument("--backend", choices=["headless", "x11"], default="headless")
-    parser.add_argument("--hidden", action="store_true",
-                        help="open the game on a workspace out of sight (x11 backend)")
+    parser.add_argument("--unseen", action="store_true",
+                        help="fade in and collapse where sway shows no frame (x11 backend)")
 
 
 def tools(args):
