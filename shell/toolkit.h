@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/tile_ref.h"
 #include "shell/window_form.h"
@@ -51,6 +52,10 @@ public:
     virtual void show(TileRef control) = 0;
     virtual void setCaption(TileRef label, const std::string& text) = 0;
     virtual void setBackgroundColour(TileRef label, ColourValue colour) = 0;
+    // Names the window's board: the control that shows each cell, `columns` to a row, rows top
+    // first and each left to right. Given once a window, before it shows; a board that is not
+    // a grid of distinct controls of the window is fatal (checkBoardDeclaration).
+    virtual void declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) = 0;
 
     // The primary screen, in pixels: its top-left corner on the desktop (not always the origin
     // where there are several monitors) and its size.
@@ -68,6 +73,13 @@ public:
     // window's own coordinates, with a corner ellipse of the given size; see round_rect.h.
     virtual void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
                                    int cornerHeight) = 0;
+
+    // Assistive technology. Whether a screen reader or the like listens now: what only it would
+    // hear is worth building only then.
+    virtual bool assistiveTechnologyListens() = 0;
+    // A short message about the window for a listening screen reader to speak as it comes. One
+    // given before the window shows is kept until it does.
+    virtual void announce(TileRef window, const std::string& message) = 0;
 
     // A modal Yes/No prompt with the information icon, owned by the window; true for Yes.
     virtual bool askYesNo(TileRef owner, const std::string& text, const std::string& title) = 0;

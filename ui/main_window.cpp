@@ -1,9 +1,12 @@
 // The main window's form and its set-up.
 #include "ui/main_window.h"
 
+#include <vector>
+
 #include "shell/program.h"
 #include "ui/fade_in.h"
 #include "ui/input.h"
+#include "ui/narration.h"
 #include "ui/window_shape.h"
 
 namespace {
@@ -26,6 +29,7 @@ WindowForm buildForm() {
     form.dragAnywhere = true;
     form.onCreated = setUpMainWindow;
     form.onKeyReleased = handleMoveKey;
+    form.onDescribe = describeMainWindow;
 
     ControlForm tileTemplate;
     tileTemplate.name = "标签1";
@@ -96,6 +100,20 @@ void setUpMainWindow() {
             tk.move(tile, left, top);
         }
     }
+    std::vector<TileRef> board;
+    for (int y = 1; y <= kBoardSize; ++y) {
+        for (int x = 1; x <= kBoardSize; ++x) {
+            board.push_back(tileGrid->at(x, y));
+        }
+    }
+    tk.declareBoard(mainWindow, kBoardSize, board);
 
     theBoard->bindTiles(*tileGrid);
+    // Qt learns whether a screen reader listens only once its event loop runs: the opening is
+    // built here whatever the answer, once, and said when the window shows if one listens.
+    tk.announce(mainWindow, newGameNarration(*theBoard->cells));
+}
+
+std::string describeMainWindow() {
+    return boardNarration(*theBoard->cells);
 }

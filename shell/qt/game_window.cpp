@@ -8,11 +8,15 @@
 #include <QWindow>
 
 #include "shell/qt/platform_capabilities.h"
+#include "shell/qt/tile_label.h"
 #include "shell/qt/virtual_keys.h"
 #include "shell/qt/x11_keymap.h"
 
 GameWindow::GameWindow(const WindowForm& form)
-    : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
+    : QWidget(nullptr),
+      onKeyReleased_(form.onKeyReleased),
+      onDescribe_(form.onDescribe),
+      dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.frameless) {
         flags |= Qt::FramelessWindowHint;
@@ -33,8 +37,8 @@ GameWindow::GameWindow(const WindowForm& form)
     setFixedSize(form.width, form.height);
 }
 
-void GameWindow::bindRightRelease(QLabel* label, ButtonReleasedHandler handler) {
-    rightReleaseHandlers_.insert(label, handler);
+QString GameWindow::description() const {
+    return onDescribe_ == nullptr ? QString() : QString::fromStdString(onDescribe_());
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -78,9 +82,10 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     // The release belongs to the control under the pointer, wherever the press was.
-    const QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
-    if (ButtonReleasedHandler handler = rightReleaseHandlers_.value(under, nullptr)) {
-        handler();
+    const auto* under =
+        qobject_cast<const TileLabel*>(childAt(mapFromGlobal(event->globalPosition().toPoint())));
+    if (under != nullptr && under->form()->onRightButtonReleased != nullptr) {
+        under->form()->onRightButtonReleased();
     }
 }
 

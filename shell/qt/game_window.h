@@ -1,9 +1,8 @@
 // The top-level widget a window form becomes: frameless and always on top as the form says,
 // dragged by a left-button press anywhere on it, passing key releases (as Windows virtual-key
-// codes) and right-button releases over its labels on to the form's handlers.
+// codes) and right-button releases over its labels on to the handlers of their forms.
 #pragma once
 
-#include <QHash>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
@@ -11,16 +10,11 @@
 
 #include "shell/window_form.h"
 
-class QLabel;
-
 class GameWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit GameWindow(const WindowForm& form);
-
-    // The handler a label runs on a right-button release: its own, or its template's for a clone.
-    void bindRightRelease(QLabel* label, ButtonReleasedHandler handler);
 
     // Cuts the window to a shape where the platform can; where its masks limit only input, the
     // labels leave what lies outside the shape unpainted.
@@ -44,6 +38,9 @@ public:
     // stays shrinks around its centre at the move that follows, never toward a corner first.
     bool resizeTo(const QSize& size);
 
+    // The form's description of the window, asked anew each time; empty where it has none.
+    QString description() const;
+
 signals:
     // Emitted from worker threads; a queued connection applies it on the GUI thread. Qt copies
     // the value, so the GUI thread reads nothing that a worker wrote.
@@ -63,7 +60,7 @@ private:
     void maskLabels(const QRegion& region);
 
     KeyReleasedHandler onKeyReleased_;
-    QHash<const QWidget*, ButtonReleasedHandler> rightReleaseHandlers_;
+    DescriptionHandler onDescribe_;
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;

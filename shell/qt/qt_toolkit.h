@@ -15,7 +15,6 @@
 #include "shell/toolkit.h"
 
 class QApplication;
-class QLabel;
 class QRect;
 class QWidget;
 class GameWindow;
@@ -49,6 +48,7 @@ public:
     void show(TileRef control) override;
     void setCaption(TileRef label, const std::string& text) override;
     void setBackgroundColour(TileRef label, ColourValue colour) override;
+    void declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) override;
 
     int screenLeft() override;
     int screenTop() override;
@@ -60,6 +60,9 @@ public:
     WindowRect windowRect(NativeHandle window) override;
     void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
                            int cornerHeight) override;
+
+    bool assistiveTechnologyListens() override;
+    void announce(TileRef window, const std::string& message) override;
 
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 
@@ -76,8 +79,7 @@ private:
     struct WindowEntry {
         GameWindow* window = nullptr;
         NativeHandle handle = 0;  // cached on first use
-        std::map<std::uint32_t, QLabel*> labels;
-        std::map<std::uint32_t, ButtonReleasedHandler> rightReleaseHandlers;
+        std::map<std::uint32_t, TileLabel*> labels;
         std::uint32_t nextControlId = 1;
     };
 
@@ -89,14 +91,15 @@ private:
     void resize(TileRef control, int width, int height);
     // Shows a visible window's new geometry at once, without taking user input.
     void showGeometryNow(TileRef control);
-    void finish();
+    // What both ways of ending do first: workers stopped, then the at-exit routines.
+    void endRun();
 
     std::unique_ptr<QApplication> application_;
     // GUI thread only.
     std::map<std::uint32_t, WindowEntry> windows_;
-    // The windows that workers may reach by native handle; read and written only inside
-    // threadGate_.whileOpen, so never once the windows may go.
-    std::map<NativeHandle, GameWindow*> workerTargets_;
+    // Written on the GUI thread; workers read it only inside threadGate_.whileOpen, so never
+    // once the windows may go.
+    std::map<NativeHandle, GameWindow*> windowsByHandle_;
     ExitRoutines exitRoutines_;
     ClockRandom random_;
     // The process-wide gate, which outlives every toolkit.

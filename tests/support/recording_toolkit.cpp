@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "shell/board_declaration.h"
 #include "shell/fatal.h"
 
 RecordingToolkit::RecordingToolkit() = default;
@@ -147,6 +148,17 @@ void RecordingToolkit::setBackgroundColour(TileRef label, ColourValue colour) {
     writeLog.push_back("colour " + tileRefText(label) + " " + std::to_string(colour));
 }
 
+void RecordingToolkit::declareBoard(TileRef window, int columns,
+                                    const std::vector<TileRef>& cells) {
+    checkBoardDeclaration(window, columns, cells);
+    for (TileRef cell : cells) {
+        state(cell);
+    }
+    if (!boards.emplace(window.window, RecordedBoard{columns, cells}).second) {
+        fatalError("board of window " + std::to_string(window.window) + " declared twice");
+    }
+}
+
 void RecordingToolkit::clearWriteLog() {
     writeLog.clear();
     for (auto& [k, recorded] : controls_) {
@@ -182,6 +194,16 @@ WindowRect RecordingToolkit::windowRect(NativeHandle handle) {
 void RecordingToolkit::setRoundRectShape(NativeHandle window, int right, int bottom,
                                          int cornerWidth, int cornerHeight) {
     shapes.push_back({window, right, bottom, cornerWidth, cornerHeight});
+}
+
+void RecordingToolkit::announce(TileRef window, const std::string& message) {
+    state({window.window, 0});
+    announcements.push_back(message);
+}
+
+std::string RecordingToolkit::description(TileRef window) const {
+    const WindowForm& form = forms_.at(window.window);
+    return form.onDescribe == nullptr ? std::string() : form.onDescribe();
 }
 
 bool RecordingToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {

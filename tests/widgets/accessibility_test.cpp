@@ -1,15 +1,18 @@
 // What assistive technology reads of the main window, asked of Qt as its bridge asks: a frame
-// named by the title holding the board as a 5 × 5 table in board order, each cell named by its
-// caption or "empty" and knowing its row and column; nothing of the hidden template or the
-// backdrop. The name changes a move reports reach only a listening screen reader, so they are
-// checked end to end (tests/e2e/test_accessibility.py).
+// named by the title and described by its tiles, holding its announcement and the board as a
+// 5 × 5 table in board order, each cell named by its caption or "empty" and knowing its row and
+// column; nothing of the hidden template, the backdrop or any label the program did not declare
+// a cell, and no board on a window without one. What a listening screen reader hears is checked
+// end to end (tests/e2e/test_accessibility.py, tests/e2e/test_orca.py).
 #include <QAccessible>
 #include <QLabel>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "shell/fatal.h"
 #include "shell/program.h"
+#include "shell/qt/qt_messages.h"
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
@@ -46,25 +49,31 @@ void collect(QAccessibleInterface* from, std::vector<QAccessibleInterface*>& int
     }
 }
 
-TEST(Accessibility, WindowIsAFrameHoldingOnlyTheBoardTable) {
+TEST(Accessibility, WindowIsAFrameHoldingTheBoardTableAndItsAnnouncement) {
     QAccessibleInterface* window = frame();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Ulvreth_2048"));
-    ASSERT_EQ(window->childCount(), 1);
+    ASSERT_EQ(window->childCount(), 2);
+    // What the start announced, there to be read; it takes no room on the board.
+    QAccessibleInterface* announcement = window->child(1);
+    EXPECT_EQ(announcement->role(), QAccessible::Notification);
+    EXPECT_TRUE(announcement->text(QAccessible::Name).startsWith(QStringLiteral("New game. ")));
+    EXPECT_TRUE(announcement->rect().isEmpty());
 
     QAccessibleInterface* board = table();
     EXPECT_EQ(board->role(), QAccessible::Table);
+    EXPECT_EQ(board->text(QAccessible::Name), QStringLiteral("Board"));
     ASSERT_NE(board->tableInterface(), nullptr);
     EXPECT_EQ(board->tableInterface()->rowCount(), 5);
     EXPECT_EQ(board->tableInterface()->columnCount(), 5);
 
     std::vector<QAccessibleInterface*> beneath;
     collect(window, beneath);
-    ASSERT_EQ(beneath.size(), 26u);
+    ASSERT_EQ(beneath.size(), 27u);
     std::set<QObject*> tiles;
     for (QAccessibleInterface* below : beneath) {
-        if (below != board) {
+        if (below != board && below != announcement) {
             EXPECT_EQ(below->role(), QAccessible::Cell);
             tiles.insert(below->object());
         }
@@ -113,6 +122,75 @@ TEST(Accessibility, CellsAreNamedByCaptionInBoardOrder) {
     }
     EXPECT_EQ(grid->cellAt(5, 0), nullptr);
     EXPECT_EQ(grid->cellAt(0, -1), nullptr);
+}
+
+TEST(Accessibility, TheWindowDescribesItsBoardWhenAsked) {
+    showBoard("0 0 0 0 0 / 0 8 0 0 2 / 0 0 0 0 0 / 0 0 0 0 0 / 2048 0 0 0 0");
+    EXPECT_EQ(
+        frame()->text(QAccessible::Description),
+        QStringLiteral("Board: 8 at row 2 column 2, 2 at row 2 column 5, 2048 at row 5 column 1."));
+}
+
+TEST(Accessibility, AnAnnouncementRenamesTheNotification) {
+    toolkit().announce(mainWindow, "Left. Nothing moved.");
+    QAccessibleInterface* announcement = frame()->child(1);
+    ASSERT_NE(announcement, nullptr);
+    EXPECT_EQ(announcement->text(QAccessible::Name), QStringLiteral("Left. Nothing moved."));
+    EXPECT_EQ(frame()->childCount(), 2);
+}
+
+TEST(Accessibility, OnlyDeclaredLabelsAreCells) {
+    // A clone made after the board was declared, shown where a cell stands.
+    Toolkit& tk = toolkit();
+    const TileRef extra = tk.clone(标签1);
+    tk.move(extra, tk.left(tileGrid->at(2, 3)), tk.top(tileGrid->at(2, 3)));
+    tk.show(extra);
+    QAccessibleInterface* clone =
+        QAccessible::queryAccessibleInterface(windows().toolkit->widget(extra));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone->role(), QAccessible::Cell);
+    EXPECT_EQ(clone->tableCellInterface(), nullptr);
+    EXPECT_EQ(table()->indexOfChild(clone), -1);
+    EXPECT_EQ(table()->childCount(), kBoardSize * kBoardSize);
+    EXPECT_EQ(table()->tableInterface()->cellAt(2, 1)->object(), tile(2, 3));
+    windows().toolkit->widget(extra)->hide();
+
+    // The probe window's clones stand in a row, yet it declared no board.
+    QAccessibleInterface* probe = QAccessible::queryAccessibleInterface(windows().probe);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->childCount(), 0);
+    for (TileRef probeTile : {windows().probeTileA, windows().probeTileB}) {
+        QAccessibleInterface* label =
+            QAccessible::queryAccessibleInterface(windows().toolkit->widget(probeTile));
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->role(), QAccessible::Cell);
+    }
+}
+
+TEST(Accessibility, ASlowScreenReaderIsNoNoiseYetOtherMessagesPass) {
+    // Qt's own report when a screen reader was slow to take a key; the key still arrives.
+    qWarning() << "QSpiApplication::keyEventError "
+               << "org.freedesktop.DBus.Error.NoReply"
+               << "Did not receive a reply.";
+    EXPECT_TRUE(isQuietQtMessage(QStringLiteral(
+        "QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"...\"")));
+    EXPECT_FALSE(isQuietQtMessage(QStringLiteral("QSpiAccessibleBridge: Could not connect")));
+    EXPECT_FALSE(isQuietQtMessage(QStringLiteral("keyEventError")));
+}
+
+TEST(AccessibilityDeathTest, ABoardDeclaredTwiceOrOfAMissingControlIsFatal) {
+    std::vector<TileRef> cells;
+    for (int y = 1; y <= kBoardSize; ++y) {
+        for (int x = 1; x <= kBoardSize; ++x) {
+            cells.push_back(tileGrid->at(x, y));
+        }
+    }
+    EXPECT_EXIT(toolkit().declareBoard(mainWindow, kBoardSize, cells),
+                ::testing::ExitedWithCode(kFatalExitCode), "board of window 1 declared twice");
+    EXPECT_EXIT(toolkit().declareBoard(probeWindow, 1, {{probeWindow.window, 99}}),
+                ::testing::ExitedWithCode(kFatalExitCode), "no control 2:99");
+    EXPECT_EXIT(toolkit().declareBoard(probeWindow, 1, {{mainWindow.window, 3}}),
+                ::testing::ExitedWithCode(kFatalExitCode), "1:3 is no control of the window");
 }
 
 }  // namespace
