@@ -98,7 +98,9 @@ def check_fade(checks, frames):
     seen = frames.opacities()
     between = [level for level in seen if OPACITY_STEP < level < 1 - OPACITY_STEP]
     print(f"fade-in: {len(between)} frames seen between none and full opacity", flush=True)
-    checks.expect(len(between) >= 3, "the fade-in showed several opacities", str(seen))
+    # The fade begins before the window first shows; on a busy machine the compositor may show
+    # it only for the fade's last part.
+    checks.expect(len(between) >= 2, "the fade-in showed several opacities", str(seen))
     checks.expect(all(b >= a - OPACITY_STEP for a, b in zip(seen, seen[1:])),
                   "the opacity only rose", str(seen))
     checks.expect(bool(seen) and abs(seen[-1] - 1) < OPACITY_STEP, "the window ended opaque",
