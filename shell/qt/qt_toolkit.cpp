@@ -268,7 +268,7 @@ void QtToolkit::showGeometryNow(TileRef control) {
 TileRef QtToolkit::clone(TileRef source) {
     TileLabel& original = label(source);
     WindowEntry& entry = windows_.at(source.window);
-    TileLabel* copy = buildLabel(*entry.window, original.form());
+    TileLabel* copy = buildLabel(*entry.window, original.form(), &original);
     copy->setGeometry(original.geometry());
     copy->hide();
     copy->stackUnder(&original);
