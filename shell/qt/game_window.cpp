@@ -1,6 +1,7 @@
 // The top-level game window widget.
 #include "shell/qt/game_window.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -94,12 +95,23 @@ void GameWindow::setShape(const QRegion& shape) {
     if (platformAppliesWindowMasks()) {
         setMask(shape);
     }
-    if (!platformShapesOnlyInput()) {
-        return;
+    if (platformShapesOnlyInput()) {
+        maskLabels(shape);
     }
+}
+
+void GameWindow::maskLabels(const QRegion& region) {
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QRegion part = shape.translated(-label->pos()) & label->rect();
-        if (part != QRegion(label->rect())) {
+        QRegion part = region.translated(-label->pos()) & label->rect();
+        if (part.isEmpty()) {
+            // An empty mask would show all of it; one beside the label shows none.
+            part = QRegion(-1, -1, 1, 1);
+        }
+        if (part == QRegion(label->rect())) {
+            if (!label->mask().isEmpty()) {
+                label->clearMask();
+            }
+        } else if (part != label->mask()) {
             label->setMask(part);
         }
     }
@@ -109,5 +121,63 @@ void GameWindow::setOpacityLevel(double level) {
     opacityLevel_ = level;
     if (platformAppliesWindowOpacity()) {
         setWindowOpacity(level);
+        return;
     }
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        return;
+    }
+    if (level >= 1.0) {
+        // Deletes the effect: painted plainly from here on.
+        setGraphicsEffect(nullptr);
+    } else {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(level);
+    }
+    // Opaque labels keep their last pixels when only the effect changes.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->update();
+    }
+}
+
+bool GameWindow::followsPlace() {
+    if (!placed_ && isVisible() && !platformMovesShownWindows()) {
+        placed_ = geometry();
+        shownAt_ = pos();
+    }
+    return !placed_;
+}
+
+QRect GameWindow::placed() const {
+    return placed_ ? *placed_ : geometry();
+}
+
+void GameWindow::moveTo(const QPoint& place) {
+    if (followsPlace()) {
+        move(place);
+        return;
+    }
+    placed_->moveTo(place);
+    showPlaced();
+}
+
+bool GameWindow::resizeTo(const QSize& size) {
+    // A window's size stays fixed, so that no window manager undoes a step.
+    if (followsPlace()) {
+        setFixedSize(size);
+        return true;
+    }
+    placed_->setSize(size);
+    return false;
+}
+
+void GameWindow::showPlaced() {
+    // The surface keeps its size: a new size would take a new buffer at every step, and a
+    // compositor may show it with the cut of another.
+    const QRect own(QPoint(0, 0), placed_->size());
+    maskLabels(
+        (shape_.isEmpty() ? QRegion(own) : shape_ & own).translated(placed_->topLeft() - shownAt_));
 }

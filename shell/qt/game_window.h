@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
+#include <optional>
 
 #include "shell/window_form.h"
 
@@ -24,10 +25,21 @@ public:
     // The shape last given, whether or not the platform applies it.
     const QRegion& shape() const { return shape_; }
 
-    // The opacity the window is to show, 0 to 1. Passed on only where the platform applies it;
-    // elsewhere the window stays opaque and Qt is not asked.
+    // The opacity the window is to show, 0 to 1. Passed on where the platform applies it; where
+    // it does not but the window has an alpha channel (Wayland), the window is painted at that
+    // opacity, and plainly again once opaque; elsewhere it stays opaque and Qt is not asked.
     void setOpacityLevel(double level);
     double opacityLevel() const { return opacityLevel_; }
+
+    // The place and size the program last gave the window. Where the platform cannot move a shown
+    // window, they are kept here from the first write once it shows: the window then stays where
+    // and as large as it showed, and shows only the part of it that would stand at the place
+    // given, cut by its shape.
+    QRect placed() const;
+    void moveTo(const QPoint& place);
+    // False where the new size shows only with the next move: a window that
+    // stays shrinks around its centre at the move that follows, never toward a corner first.
+    bool resizeTo(const QSize& size);
 
     // The form's description of the window, asked anew each time; empty where it has none.
     QString description() const;
@@ -44,6 +56,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Whether the window follows the place given; false once a shown window must stay.
+    bool followsPlace();
+    void showPlaced();
+    // Leaves the labels' pixels outside `region` unpainted.
+    void maskLabels(const QRegion& region);
+
     KeyReleasedHandler onKeyReleased_;
     DescriptionHandler onDescribe_;
     X11Keymap& keymap_;
@@ -52,4 +70,7 @@ private:
     QPoint dragOffset_;
     QRegion shape_;
     double opacityLevel_ = 1.0;
+    // Set once the window stays where it showed: the place given, and where it showed.
+    std::optional<QRect> placed_;
+    QPoint shownAt_;
 };

@@ -39,6 +39,10 @@ bool platformPacesRepaints() {
     return platformIsOneOf({"wayland"});
 }
 
+bool platformMovesShownWindows() {
+    return !platformIsOneOf({"wayland"});
+}
+
 void raiseWindow(QWidget& window) {
     if (platformIsDesktop()) {
         window.raise();

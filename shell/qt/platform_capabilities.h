@@ -21,5 +21,9 @@ bool platformShapesOnlyInput();
 // repainting at every geometry step would pace a run of steps by the compositor's frames.
 bool platformPacesRepaints();
 
+// Whether the program can move a shown top-level window; where it cannot (Wayland), the window
+// stays where the compositor put it.
+bool platformMovesShownWindows();
+
 // Raises a top-level window where the platform can.
 void raiseWindow(QWidget& window);

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <QRegion>
 #include <QScreen>
 #include <chrono>
@@ -18,6 +19,7 @@
 
 #include "shell/board_declaration.h"
 #include "shell/fatal.h"
+#include "shell/geometry_steps.h"
 #include "shell/qt/accessibility.h"
 #include "shell/qt/announcement.h"
 #include "shell/qt/board_cells.h"
@@ -31,17 +33,6 @@
 #include "shell/round_rect.h"
 
 namespace {
-
-// How long one geometry write waits for a window manager to apply it, and how long the last one
-// does before the program ends; a busy machine may need most of either.
-constexpr int kWindowManagerPatienceMs = 250;
-constexpr int kLastGeometryPatienceMs = 1000;
-// Where the compositor paces repaints, a run of geometry steps (writes less than kRunGap apart)
-// repaints at every step for its first kPaintedRun, then about once a frame: a compositor that
-// makes each repaint wait for the one before cannot stretch the collapse past half a second.
-constexpr std::chrono::milliseconds kRunGap(100);
-constexpr std::chrono::milliseconds kPaintedRun(250);
-constexpr std::chrono::milliseconds kFrame(16);
 
 // Never destroyed: a worker may still be leaving it while the process ends.
 ThreadGate& processThreadGate() {
@@ -72,6 +63,9 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     enableDetectableAutoRepeat();
     keymap_ = std::make_unique<X11Keymap>();
+    geometrySteps_.emplace(platformPacesRepaints() ? GeometrySteps::Platform::PacesRepaints
+                                                   : GeometrySteps::Platform::WaitsForWindowManager,
+                           std::chrono::steady_clock::now);
 }
 
 QtToolkit::~QtToolkit() {
@@ -109,20 +103,17 @@ void QtToolkit::endProgram(int exitCode) {
     // the application, which are never returned to: nothing is destroyed, the process's end
     // takes the windows with it.
     endRun();
-    if (platformPacesRepaints()) {
-        for (const auto& [id, entry] : windows_) {
-            if (entry.window != nullptr && entry.window->isVisible()) {
-                entry.window->repaint();
-            }
+    const GeometrySteps::Decision last = geometrySteps_->last();
+    for (const auto& [id, entry] : windows_) {
+        if (last.repaint && entry.window != nullptr && entry.window->isVisible()) {
+            entry.window->repaint();
         }
     }
     flushDisplay();
     // A window manager that lagged behind the last geometry written still shows it.
-    if (windowManagerLags_) {
-        for (const auto& [id, entry] : windows_) {
-            if (entry.window != nullptr && entry.window->isVisible()) {
-                waitForWindowGeometry(*entry.window, kLastGeometryPatienceMs);
-            }
+    for (const auto& [id, entry] : windows_) {
+        if (last.waitMs > 0 && entry.window != nullptr && entry.window->isVisible()) {
+            waitForWindowGeometry(*entry.window, last.waitMs);
         }
     }
     std::fflush(nullptr);
@@ -204,45 +195,57 @@ GameWindow& QtToolkit::windowOf(NativeHandle handle) const {
     return *found->second;
 }
 
+QRect QtToolkit::geometryOf(TileRef control) const {
+    QWidget& target = resolve(control);
+    auto* window = qobject_cast<GameWindow*>(&target);
+    return window != nullptr ? window->placed() : target.geometry();
+}
+
 int QtToolkit::left(TileRef control) {
-    return resolve(control).x();
+    return geometryOf(control).x();
 }
 int QtToolkit::top(TileRef control) {
-    return resolve(control).y();
+    return geometryOf(control).y();
 }
 int QtToolkit::width(TileRef control) {
-    return resolve(control).width();
+    return geometryOf(control).width();
 }
 int QtToolkit::height(TileRef control) {
-    return resolve(control).height();
+    return geometryOf(control).height();
 }
 
 void QtToolkit::setLeft(TileRef control, int value) {
-    move(control, value, resolve(control).y());
+    move(control, value, top(control));
 }
 
 void QtToolkit::setTop(TileRef control, int value) {
-    move(control, resolve(control).x(), value);
+    move(control, left(control), value);
 }
 
 void QtToolkit::setWidth(TileRef control, int value) {
-    resize(control, value, resolve(control).height());
+    resize(control, value, height(control));
 }
 
 void QtToolkit::setHeight(TileRef control, int value) {
-    resize(control, resolve(control).width(), value);
+    resize(control, width(control), value);
 }
 
 void QtToolkit::move(TileRef control, int left, int top) {
-    resolve(control).move(left, top);
+    QWidget& target = resolve(control);
+    if (auto* window = qobject_cast<GameWindow*>(&target)) {
+        window->moveTo({left, top});
+    } else {
+        target.move(left, top);
+    }
     showGeometryNow(control);
 }
 
 void QtToolkit::resize(TileRef control, int width, int height) {
     QWidget& target = resolve(control);
-    if (control.control == 0) {
-        // A window's size stays fixed, so that no window manager undoes a step.
-        target.setFixedSize(width, height);
+    if (auto* window = qobject_cast<GameWindow*>(&target)) {
+        if (!window->resizeTo({width, height})) {
+            return;
+        }
     } else {
         target.resize(width, height);
     }
@@ -254,28 +257,14 @@ void QtToolkit::showGeometryNow(TileRef control) {
     if (control.control != 0 || !target.isVisible()) {
         return;
     }
-    if (platformPacesRepaints()) {
-        // The compositor shows what it can; the program's end paints the last step.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastGeometryWrite_ > kRunGap) {
-            runStart_ = now;
-        }
-        if (now - runStart_ < kPaintedRun || now - lastRepaint_ >= kFrame) {
-            target.repaint();
-            lastRepaint_ = now;
-        }
-        lastGeometryWrite_ = std::chrono::steady_clock::now();
-        return;
+    const GeometrySteps::Decision step = geometrySteps_->begin();
+    if (step.repaint) {
+        target.repaint();
     }
-    // Paint and send the change now. Dispatching events here would also take in a window
-    // manager's late answers to earlier size requests, and a read would then go backwards.
-    target.repaint();
+    // Sent now. Dispatching events here would also take in a window manager's late answers to
+    // earlier size requests, and a read would then go backwards.
     flushDisplay();
-    // Under a window manager each step shows only once it has been applied; one that keeps the
-    // window from a size is not waited for again.
-    if (!windowManagerLags_) {
-        windowManagerLags_ = !waitForWindowGeometry(target, kWindowManagerPatienceMs);
-    }
+    geometrySteps_->end(step.waitMs == 0 || waitForWindowGeometry(target, step.waitMs));
 }
 
 TileRef QtToolkit::clone(TileRef source) {

@@ -3,17 +3,19 @@
 // and sleepMilliseconds runs on the GUI thread.
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "shell/clock_random.h"
 #include "shell/exit_routines.h"
+#include "shell/geometry_steps.h"
 #include "shell/thread_gate.h"
 #include "shell/toolkit.h"
 
 class QApplication;
+class QRect;
 class QWidget;
 class GameWindow;
 class TileLabel;
@@ -83,6 +85,8 @@ private:
     };
 
     QWidget& resolve(TileRef control) const;
+    // Where a control stands; a window's as the program placed it.
+    QRect geometryOf(TileRef control) const;
     TileLabel& label(TileRef control) const;
     GameWindow& windowOf(NativeHandle handle) const;
     void resize(TileRef control, int width, int height);
@@ -103,12 +107,8 @@ private:
     ClockRandom random_;
     // The process-wide gate, which outlives every toolkit.
     ThreadGate& threadGate_;
-    bool windowManagerLags_ = false;
-    // Where the compositor may pace repaints: when the current run of geometry steps began, and
-    // when its last write and its last repaint were.
-    std::chrono::steady_clock::time_point runStart_;
-    std::chrono::steady_clock::time_point lastGeometryWrite_;
-    std::chrono::steady_clock::time_point lastRepaint_;
+    // How each geometry step is shown; made once Qt knows its platform.
+    std::optional<GeometrySteps> geometrySteps_;
     bool endingInHandler_ = false;
     // Known without asking Qt, which is gone after the clean-up.
     const std::thread::id guiThread_ = std::this_thread::get_id();

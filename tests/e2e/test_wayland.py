@@ -2,10 +2,11 @@
 """End-to-end test of the game on a Wayland compositor with no X server to reach: weston, either
 headless (no input devices: the game can only be started, looked at and left running) or nested
 in a private Xvfb (weston's window there takes xdotool's keys and mouse and passes them on, so the
-game is played: moves, a left drag that moves the window, a right release over a tile that
-collapses it and ends the game with code 0). The game gets only WAYLAND_DISPLAY, must choose
-Wayland by itself and must print nothing. Windows are found in weston's scene graph and looked at
-on weston's own screenshots."""
+game is played: it fades in, then moves, a left drag that moves the window, a right release over
+a tile that collapses it around its centre and ends the game with code 0). The game gets only
+WAYLAND_DISPLAY, must choose Wayland by itself and must print nothing. Windows are found in
+weston's scene graph and looked at on weston's own screenshots; the fade and the collapse, too
+quick for those, on the X screen that weston draws into."""
 
 import glob
 import os
@@ -19,6 +20,7 @@ import time
 from harness import (PROMPT_TITLE, TITLE, Display, Failure, GameProcess, Image, run_checks,
                      stop_process, wait_until)
 from tiles import BACKDROP, TILE_STARTS, explain_move, is_lost, read_board, show, slide, tiles_of
+from wayland_frames import Frames, check_collapse, check_fade
 
 WINDOW_SIZE = 730
 # weston's background, a colour the game never paints.
@@ -326,23 +328,9 @@ def drag(checks, display, game, board, screen_width):
 
 
 def collapse(checks, display, game):
-    """A right release over a tile shrinks the window and ends the game with code 0."""
-    left, top = game.window()[:2]
-    display.xdotool("mousemove", left + TILE_STARTS[3] + 64, top + TILE_STARTS[1] + 64, "click", 3)
-    started = time.monotonic()
-    sizes = set()
-    while game.process.poll() is None and time.monotonic() - started < COLLAPSE_TIMEOUT:
-        window = game.window()
-        if window:
-            sizes.add(window[2:])
-    code = game.process.poll()
-    took = time.monotonic() - started
-    checks.equal(code, 0, "exit code after a right release over a tile")
-    print(f"the game ended {took:.1f} s after the release", flush=True)
-    smaller = sorted(size for size in sizes if size != (WINDOW_SIZE, WINDOW_SIZE))
-    checks.expect(bool(smaller), "the window was seen shrinking before it went"
-                  + (f" (down to {smaller[0][0]}x{smaller[0][1]})" if smaller else ""),
-                  f"sizes seen: {sorted(sizes)}")
+    """A right release over a tile shrinks the window's visible part around its centre and ends
+    the game with code 0."""
+    check_collapse(checks, display, game.process, game.window()[:2], BACKGROUND, COLLAPSE_TIMEOUT)
     checks.expect(game.window() is None, "the window is gone")
 
 
@@ -358,8 +346,12 @@ def body(args, checks):
         return
     with Display(args.width, args.height, False, args.artifacts) as display, \
             Weston("x11", args.width, args.height, args.artifacts, display) as weston, \
-            KeyboardFocus(weston) as keyboard, WaylandGame(weston, args.binary) as game:
+            KeyboardFocus(weston) as keyboard, \
+            Frames(display, args.height // 2, args.width // 2, BACKGROUND) as fade, \
+            WaylandGame(weston, args.binary) as game:
         board = check_window(checks, game)
+        fade.stop()
+        check_fade(checks, fade)
         left, top = game.window()[:2]
         # weston's X11 backend moves its pointer by the differences between X's motion events,
         # from where X last said the pointer entered; one entry taken in too early leaves the

@@ -1,0 +1,134 @@
+"""What a player sees of the game's fade-in and collapse on a Wayland compositor that draws into a
+window of a private X server: one row and one column of the X screen, read over and over on a
+thread of their own (far faster than a screenshot of the whole screen), show the window's opacity
+rise at a pixel of its margin and where its visible part stands while it collapses."""
+
+import subprocess
+import threading
+import time
+
+from harness import WINDOW_SIZE, XClient
+from tiles import BACKDROP, TILE_STARTS
+
+# Opacities closer than this to each other, or to none and full, are counted as one.
+OPACITY_STEP = 0.02
+# Seconds between two reads of the screen: far less than a frame.
+SAMPLE_INTERVAL = 0.002
+
+
+class Frames:
+    """Reads the row at `row` and the column at `column` of the X screen until stopped; each
+    sample is (seconds since the start, the row's pixels, the column's pixels) whenever either
+    changed. The compositor's background is of one colour."""
+
+    def __init__(self, display, row, column, background):
+        self.display, self.row, self.column = display, row, column
+        self.background = tuple(background)
+        self.samples, self.thread = [], None
+
+    def __enter__(self):
+        self.client = XClient(self.display.number)
+        self.started = time.monotonic()
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        self.client.__exit__()
+
+    def _read(self):
+        return (self.client.grab(0, self.row, self.display.width, 1),
+                self.client.grab(self.column, 0, 1, self.display.height))
+
+    def _run(self):
+        last = None
+        # A short rest between reads leaves the compositor and the game the processor.
+        while not self.stopping.wait(SAMPLE_INTERVAL):
+            row, column = self._read()
+            if (row.data, column.data) != last:
+                last = (row.data, column.data)
+                self.samples.append((time.monotonic() - self.started, row, column))
+
+    def stop(self):
+        """The samples taken; no more are taken."""
+        self.stopping.set()
+        if self.thread is not None:
+            self.thread.join()
+        return self.samples
+
+    def span(self, image):
+        """First and last pixel of a row or column that differ from the background, or None."""
+        background = bytes(self.background)
+        pixels = [i for i in range(image.width * image.height)
+                  if image.data[3 * i:3 * i + 3] != background]
+        return (pixels[0], pixels[-1]) if pixels else None
+
+    def opacities(self):
+        """The window's opacities seen, in order, at a pixel of its left margin on the row: how
+        far it went from the background toward the backdrop, on the channel they differ most."""
+        found = self.span(self.samples[-1][1]) if self.samples else None
+        if found is None:
+            return []
+        x, under = found[0] + 4, self.background
+        channel = max(range(3), key=lambda c: abs(BACKDROP[c] - under[c]))
+        full = BACKDROP[channel] - under[channel]
+        seen = []
+        for _, row, _ in self.samples:
+            level = (row.pixel(x, 0)[channel] - under[channel]) / full
+            if not seen or abs(level - seen[-1]) >= OPACITY_STEP / 2:
+                seen.append(round(level, 3))
+        return seen
+
+    def centres(self):
+        """Where the visible part stood on the row and the column in each sample that shows it,
+        as ((left + right) / 2, (top + bottom) / 2, width, height)."""
+        found = []
+        for _, row, column in self.samples:
+            across, down = self.span(row), self.span(column)
+            if across and down:
+                found.append(((across[0] + across[1]) / 2, (down[0] + down[1]) / 2,
+                              across[1] - across[0] + 1, down[1] - down[0] + 1))
+        return found
+
+
+def check_fade(checks, frames):
+    """The window faded in: several opacities between none and full, rising, then full."""
+    seen = frames.opacities()
+    between = [level for level in seen if OPACITY_STEP < level < 1 - OPACITY_STEP]
+    print(f"fade-in: {len(between)} frames seen between none and full opacity", flush=True)
+    # The fade begins before the window first shows; on a busy machine the compositor may show
+    # it only for the fade's last part.
+    checks.expect(len(between) >= 2, "the fade-in showed several opacities", str(seen))
+    checks.expect(all(b >= a - OPACITY_STEP for a, b in zip(seen, seen[1:])),
+                  "the opacity only rose", str(seen))
+    checks.expect(bool(seen) and abs(seen[-1] - 1) < OPACITY_STEP, "the window ended opaque",
+                  str(seen))
+
+
+def check_collapse(checks, display, process, origin, background, timeout):
+    """A right release over a tile ends the game with 0, and the window's visible part shrinks
+    around its centre meanwhile, within a pixel."""
+    left, top = origin
+    centre = (left + (WINDOW_SIZE - 1) / 2, top + (WINDOW_SIZE - 1) / 2)
+    # The lower of the two middle rows: on the last strip, 2 pixels high, the shape's corner cuts
+    # 1 pixel of it, not 3.
+    with Frames(display, top + WINDOW_SIZE // 2, left + WINDOW_SIZE // 2, background) as frames:
+        started = time.monotonic()
+        display.xdotool("mousemove", left + TILE_STARTS[3] + 64, top + TILE_STARTS[1] + 64,
+                        "click", 3)
+        try:
+            code = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            code = None
+        took = time.monotonic() - started
+    checks.equal(code, 0, "exit code after a right release over a tile")
+    shrinking = [seen for seen in frames.centres() if seen[2:] != (WINDOW_SIZE, WINDOW_SIZE)]
+    print(f"collapse: {len(shrinking)} frames seen shrinking, {took:.3f} s from the click to the "
+          "end", flush=True)
+    checks.expect(len(shrinking) >= 3, "the collapse showed several steps", str(shrinking))
+    off = [seen for seen in shrinking
+           if abs(seen[0] - centre[0]) > 1 or abs(seen[1] - centre[1]) > 1]
+    checks.expect(not off, f"the visible part stayed centred on {centre}, within a pixel",
+                  f"off centre (x, y, width, height): {off}")
