@@ -4,126 +4,18 @@ with no X server to reach: the game's window floats at its one size, 730 x 730, 
 tiled over the output, and the game ends with 0 when sway closes it. sway refuses to run as root,
 so as root both run as the unprivileged user nobody."""
 
-import json
-import os
-import shutil
 import subprocess
-import tempfile
 
-from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Failure, GameProcess, run_checks,
-                     stop_process, wait_until)
-
-NOBODY = 65534
-
-
-class Sway:
-    """sway on its headless backend, with one output of the test's size."""
-
-    def __init__(self, width, height, artifacts):
-        self.width, self.height, self.artifacts = width, height, artifacts
-        self.process = None
-
-    def _as_user(self, argv):
-        if os.geteuid() != 0:
-            return argv
-        return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", *argv]
-
-    def __enter__(self):
-        self.home = tempfile.mkdtemp(prefix="ulvreth-sway-")
-        self.runtime = os.path.join(self.home, "runtime")
-        os.makedirs(self.runtime, mode=0o700)
-        config = os.path.join(self.home, "config")
-        with open(config, "w") as out:
-            out.write(f"output HEADLESS-1 resolution {self.width}x{self.height}\n")
-        if os.geteuid() == 0:
-            for path in (self.home, self.runtime, config):
-                os.chown(path, NOBODY, NOBODY)
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
-                    "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8"}
-        env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
-                   WLR_RENDERER="pixman")
-        try:
-            with open(os.path.join(self.artifacts, "sway.log"), "w") as log:
-                self.process = subprocess.Popen(self._as_user(["sway", "-c", config]), env=env,
-                                                cwd=self.home, stdin=subprocess.DEVNULL,
-                                                stdout=log, stderr=log)
-            self.socket = wait_until(self._sockets, "sway to open its sockets", interval=0.1)
-            wait_until(lambda: self.tree() is not None, "sway to answer on its socket",
-                       interval=0.1)
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
-
-    def _sockets(self):
-        if self.process.poll() is not None:
-            raise Failure(f"sway ended with code {self.process.returncode}")
-        names = os.listdir(self.runtime)
-        wayland = [name for name in names if name.startswith("wayland-") and "." not in name]
-        ipc = [name for name in names if name.startswith("sway-ipc.")]
-        return (wayland[0], os.path.join(self.runtime, ipc[0])) if wayland and ipc else None
-
-    def __exit__(self, *exc):
-        stop_process(self.process)
-        shutil.rmtree(self.home, ignore_errors=True)
-
-    def client_env(self):
-        return dict(self.env, WAYLAND_DISPLAY=self.socket[0])
-
-    def message(self, *argv):
-        result = subprocess.run(self._as_user(["swaymsg", "-s", self.socket[1], *argv]),
-                                env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                text=True, timeout=20)
-        return result.stdout if result.returncode == 0 else None
-
-    def tree(self):
-        text = self.message("-t", "get_tree")
-        return json.loads(text) if text else None
-
-    def windows(self, title):
-        """(floating, window rectangle) of every window titled so."""
-        found = []
-
-        def walk(node, floating):
-            if node.get("name") == title and node.get("pid"):
-                rect = node["window_rect"]
-                found.append((floating, (rect["width"], rect["height"])))
-            for child in node.get("nodes", []):
-                walk(child, floating)
-            for child in node.get("floating_nodes", []):
-                walk(child, True)
-
-        walk(self.tree() or {}, False)
-        return found
-
-
-class SwayGame(GameProcess):
-    """The game as the same user as sway, with WAYLAND_DISPLAY and no DISPLAY."""
-
-    def __init__(self, sway, binary):
-        super().__init__(binary, sway.artifacts)
-        self.sway = sway
-
-    def __enter__(self):
-        env = self.sway.client_env()
-        with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
-            self.process = subprocess.Popen(self.sway._as_user([self.binary]), env=env,
-                                            cwd=self.sway.home, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err)
-        return self
+from constants import TITLE, WAIT_TIMEOUT, WINDOW_SIZE
+from harness import run_checks
+from wayland import Sway, SwayGame
 
 
 def body(args, checks):
-    with Sway(args.width, args.height, args.artifacts) as sway, \
-            SwayGame(sway, args.binary) as game:
-        wanted = [(True, (WINDOW_SIZE, WINDOW_SIZE))]
-        try:
-            wait_until(lambda: game._alive() and sway.windows(TITLE) == wanted,
-                       "the game window to float at 730 x 730")
-        except Failure:
-            pass
-        checks.equal(sway.windows(TITLE), wanted,
-                     "the game's windows: (floating, width and height)")
+    with Sway(args) as sway, SwayGame(sway, args.binary) as game:
+        checks.eventually(lambda: game.alive() and sway.windows(TITLE),
+                          [(True, (WINDOW_SIZE, WINDOW_SIZE))],
+                          "the game's windows: (floating, width and height)")
         checks.expect(sway.message(f"[title=\"^{TITLE}$\"]", "kill") is not None,
                       "sway is asked to close the window")
         try:
@@ -131,10 +23,8 @@ def body(args, checks):
         except subprocess.TimeoutExpired:
             code = None
         checks.equal(code, 0, "exit code after sway closed the window")
-        with open(game.stderr_path, errors="replace") as err:
-            checks.equal(err.read(), "", "standard error output")
+        checks.equal(game.stderr(), "", "standard error output")
 
 
 if __name__ == "__main__":
-    run_checks("sway", body, tools=lambda args: ["sway", "swaymsg"]
-               + (["setpriv"] if os.geteuid() == 0 else []))
+    run_checks("sway", body)
