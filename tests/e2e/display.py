@@ -9,8 +9,8 @@ import subprocess
 import time
 
 from constants import PROMPT_TITLE, TITLE, TOOL_TIMEOUT, WAIT_TIMEOUT, WINDOW_SIZE
-from harness import Failure, eventually, stop_process
-from services import PipeLine, Service
+from harness import Failure, ScreenSource, eventually, stop_process
+from services import LineService, Service
 from xclient import MAP_NOTIFY, XClient
 
 # How long a window manager may take to map its probe window before it is asked again.
@@ -18,7 +18,7 @@ PROBE_PATIENCE = 0.5
 I3_CONFIG = "# i3 config file (v4)\nfont pango:monospace 8\n"
 
 
-class Xvfb(Service):
+class Xvfb(LineService):
     """An X server of one screen on a free display number; ready once it reports the number."""
 
     name = "Xvfb"
@@ -28,19 +28,9 @@ class Xvfb(Service):
         super().__init__(artifacts, env)
         self.width, self.height = width, height
 
-    def prepare(self):
-        self.pipe = PipeLine()
-        self.pass_fds = (self.pipe.write_end,)
-
-    def started(self):
-        self.pipe.close_write_end()
-
     def command(self):
         return ["Xvfb", "-displayfd", str(self.pipe.write_end), "-noreset", "-nolisten", "tcp",
                 "-br", "-screen", "0", f"{self.width}x{self.height}x24"]
-
-    def ready(self):
-        return self.pipe.line()
 
 
 class Manager:
@@ -109,7 +99,7 @@ class WindowManager(Service):
         return True
 
 
-class Display:
+class Display(ScreenSource):
     """Xvfb of the test's size (or size), under the window manager named by manager (by default
     the test's own: openbox with --wm), with its X client as x."""
 
@@ -117,7 +107,6 @@ class Display:
         self.width, self.height = size or (args.width, args.height)
         self.manager_name = manager if manager is not None else args.manager
         self.artifacts, self.home, self.runtime = args.artifacts, args.home, args.runtime
-        self.shots = 0
         self.manager = None
 
     def __enter__(self):
@@ -167,17 +156,9 @@ class Display:
         finally:
             self.xdotool("mouseup", 1)
 
-    def screenshot(self, label=None):
-        """The whole screen; kept as PNG when labelled."""
-        image = self.x.grab(0, 0, self.width, self.height)
-        if label is not None:
-            self.keep(image, label)
-        return image
-
-    def keep(self, image, label):
-        """Saves a picture among the test's artifacts, numbered in the order taken."""
-        self.shots += 1
-        image.save_png(os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png"))
+    def picture(self):
+        """The whole screen."""
+        return self.x.grab(0, 0, self.width, self.height)
 
     def geometry(self, window):
         return self.x.geometry(window)
@@ -216,41 +197,29 @@ class Display:
             self.x.destroy(window)
 
 
-class WindowPixels:
-    """A window's own pixels as a screen source for a BoardReader: under a compositor they show
-    no shadow of a window above them and no fade of the screen."""
+class WindowPixels(ScreenSource):
+    """A window's own pixels as a screen source: under a compositor they show no shadow of a
+    window above them and no fade of the screen."""
 
     def __init__(self, display, window):
-        self.display, self.window = display, window
+        self.display, self.window, self.artifacts = display, window, display.artifacts
 
-    def screenshot(self, label=None):
+    def picture(self):
         geometry = self.display.geometry(self.window)
         if geometry is None:
             raise Failure("the window is gone")
-        image = self.display.x.grab(0, 0, *geometry[2:], drawable=self.window)
-        if label is not None:
-            self.keep(image, label)
-        return image
-
-    def keep(self, image, label):
-        self.display.keep(image, label)
+        return self.display.x.grab(0, 0, *geometry[2:], drawable=self.window)
 
 
-class ScreenArea:
-    """A rectangle of the screen as a screen source for a BoardReader, read with one request:
-    quicker to look at many times over than the whole screen."""
+class ScreenArea(ScreenSource):
+    """A rectangle of the screen as a screen source, read with one request: quicker to look at
+    many times over than the whole screen."""
 
     def __init__(self, display, rect):
-        self.display, self.rect = display, rect
+        self.display, self.rect, self.artifacts = display, rect, display.artifacts
 
-    def screenshot(self, label=None):
-        image = self.display.x.grab(*self.rect)
-        if label is not None:
-            self.keep(image, label)
-        return image
-
-    def keep(self, image, label):
-        self.display.keep(image, label)
+    def picture(self):
+        return self.display.x.grab(*self.rect)
 
 
 def inherited_env():

@@ -2,7 +2,8 @@
 gives it a folder for its artifacts and a temporary home, runs it and exits with its verdict:
 0, 1 for a failed check, 77 (skipped) naming what the machine lacks. Checks collects the outcome
 of every check. eventually(...) is the one wait: for a condition, saying what it waits for;
-pause(...) is the one pause, before a check that nothing happens, where no event can be awaited."""
+pause(...) is the one pause, before a check that nothing happens, where no event can be awaited.
+ScreenSource is the base of what tests take pictures of."""
 
 import argparse
 import os
@@ -51,9 +52,22 @@ def pause(seconds):
     time.sleep(seconds)
 
 
+def group_gone(pgid):
+    """Whether no process of a process group runs (a zombie waiting to be reaped has ended)."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            return False
+    return True
+
+
 def stop_process(process, grace=3, group=False):
-    """Ends a process this harness started (with group, its whole process group): SIGTERM,
-    then SIGKILL; always reaps it."""
+    """Ends a process this harness started (with group, its whole process group, waiting until
+    none of it runs): SIGTERM, then SIGKILL; always reaps it."""
     if process is None:
         return
 
@@ -74,6 +88,26 @@ def stop_process(process, grace=3, group=False):
             pass
         signal_it(signal.SIGKILL)
     process.wait(grace)
+    if group:
+        eventually(lambda: group_gone(process.pid), f"process group {process.pid} to end", grace)
+
+
+class ScreenSource:
+    """Something a test takes pictures of (a screen, a window's pixels, a compositor's output):
+    picture() gives an xclient.Image; screenshot(label) takes one and, labelled, keeps it as PNG
+    among self.artifacts, numbered in the order taken across the test."""
+
+    shots = 0
+
+    def screenshot(self, label=None):
+        image = self.picture()
+        if label is not None:
+            self.keep(image, label)
+        return image
+
+    def keep(self, image, label):
+        ScreenSource.shots += 1
+        image.save_png(os.path.join(self.artifacts, f"{ScreenSource.shots:02d}-{label}.png"))
 
 
 class Checks:

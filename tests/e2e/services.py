@@ -115,11 +115,9 @@ class PipeLine:
         return self.whole or None
 
 
-class SessionBus(Service):
-    """A D-Bus session bus of the test's own (dbus-daemon); ready once it gives its address."""
-
-    name = "dbus-daemon"
-    tools = ("dbus-daemon", "dbus-send")
+class LineService(Service):
+    """A service that writes one line on a pipe (self.pipe.write_end, passed to it) once it is
+    ready; the line is its readiness."""
 
     def prepare(self):
         self.pipe = PipeLine()
@@ -128,13 +126,23 @@ class SessionBus(Service):
     def started(self):
         self.pipe.close_write_end()
 
+    def ready(self):
+        return self.pipe.line()
+
+
+class SessionBus(LineService):
+    """A D-Bus session bus of the test's own (dbus-daemon); ready once it gives its address."""
+
+    name = "dbus-daemon"
+    tools = ("dbus-daemon", "dbus-send")
+
     def command(self):
         return ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                 f"--print-address={self.pipe.write_end}"]
 
-    def ready(self):
-        self.address = self.pipe.line()
-        return self.address
+    @property
+    def address(self):
+        return self.readiness
 
     def call(self, method, *arguments, address=None, destination="org.freedesktop.DBus",
              path="/org/freedesktop/DBus"):

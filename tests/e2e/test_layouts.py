@@ -91,4 +91,4 @@ def body(args, checks):
 
 
 if __name__ == "__main__":
-    run_checks("layouts", body)
+    run_checks("layouts", body, tools=["setxkbmap"])

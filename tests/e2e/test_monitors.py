@@ -48,4 +48,4 @@ def body(args, checks):
 
 
 if __name__ == "__main__":
-    run_checks("monitors", body)
+    run_checks("monitors", body, tools=["xrandr"])

@@ -9,7 +9,7 @@ release over a tile must end the game with exit code 0 and nothing on standard e
 
 import random
 
-from constants import TILE_SIZE, TILE_STARTS, WINDOW_SIZE
+from constants import ARROWS, LETTERS, TILE_SIZE, TILE_STARTS, WINDOW_SIZE
 from display import Display, Game
 from harness import Failure, eventually, run_checks
 from reader import BoardReader
@@ -18,7 +18,7 @@ from rules import is_lost, is_opening, show, tiles_of
 ROUNDS = 60
 KEYS_PER_ROUND = 50
 RIGHT_RELEASES_PER_ROUND = 4
-MOVE_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
+MOVE_KEYS = list(ARROWS.values()) + list(LETTERS.values())
 # No key here answers a prompt with Yes (Return, Enter, space, y) or moves its focus off Yes by
 # Tab; Escape, which answers No, is in.
 OTHER_KEYS = ["q", "e", "x", "z", "1", "7", "F2", "F5", "Home", "End", "Delete", "BackSpace",

@@ -12,7 +12,7 @@ starts a new game of two tiles."""
 import subprocess
 import time
 
-from constants import LOST_TEXT, PROMPT_TITLE, WON_TEXT
+from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, WON_TEXT
 from display import Display, Game, KeyPipe, ScreenArea
 from harness import Failure, eventually, run_checks, stop_process
 from player import Player
@@ -26,7 +26,6 @@ CORNER = "top-left"
 MOVE_BUDGET = 3000
 PLAY_ON = 10
 PLAY_ON_BUDGET = 300
-KEYS = {"up": "Up", "down": "Down", "left": "Left", "right": "Right"}
 LOOK_INTERVAL = 0.005
 
 
@@ -61,7 +60,7 @@ class Chooser:
         self.process.stdin.write(" ".join(str(value) for row in board for value in row) + "\n")
         self.process.stdin.flush()
         move = self.process.stdout.readline().strip()
-        if move not in KEYS:
+        if move not in ARROWS:
             raise Failure(f"the player has no move ({move!r}) for\n{show(board)}")
         return move
 
@@ -111,7 +110,7 @@ class WonGame:
         before = self.board
         direction = self.chooser.choose(before)
         try:
-            after, problem = self.player.step([KEYS[direction]], direction)
+            after, problem = self.player.step([ARROWS[direction]], direction)
         except Failure:
             self.fail("a prompt is open although the status check said Playing"
                       if self.game.prompts() else
@@ -181,7 +180,7 @@ def body(args, checks):
 
             board = eventually(opening, "a readable opening board")
             reader.keep("opened")
-            player = Player(checks, keys, reader, KEYS, board=board, keep=False)
+            player = Player(checks, keys, reader, board=board, keep=False)
             play(checks, display, WonGame(checks, display, game, player, chooser, references))
             checks.equal(game.process.poll(), None, "the game is still running")
             checks.equal(game.stderr(), "", "standard error output")

@@ -7,13 +7,12 @@ import glob
 import json
 import os
 import re
-import shutil
 import subprocess
 import tempfile
 
 from constants import TITLE, TOOL_TIMEOUT
 from display import GameProcess
-from harness import Failure
+from harness import Failure, ScreenSource
 from services import Service
 from xclient import Image
 
@@ -36,7 +35,7 @@ def base_env(home, runtime):
             "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
 
 
-class Weston(Service):
+class Weston(Service, ScreenSource):
     """weston on a private socket, headless or (given an X display) as a window of it; ready
     once its screenshooter answers, which it does once the shell has drawn the screen."""
 
@@ -53,7 +52,6 @@ class Weston(Service):
         super().__init__(args.artifacts, env)
         self.backend, self.width, self.height = backend, args.width, args.height
         self.config = os.path.join(self.home, "weston.ini")
-        self.shots = 0
 
     def prepare(self):
         with open(self.config, "w") as out:
@@ -85,18 +83,12 @@ class Weston(Service):
             return None
         return Image(self.width, self.height, raw)
 
-    def screenshot(self, label=None):
+    def picture(self):
         """The compositor's picture of its output."""
         image = self._try_screenshot()
         if image is None:
             raise Failure("weston's screenshooter gave no picture")
-        if label is not None:
-            self.keep(image, label)
         return image
-
-    def keep(self, image, label):
-        self.shots += 1
-        image.save_png(os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png"))
 
     def windows(self):
         """(pid, title, left, top, width, height) of every top-level window in the scene."""
@@ -191,7 +183,8 @@ class Sway(Service):
 
     def prepare(self):
         # Its own home in /tmp, which nobody can reach when the test runs as root.
-        self.home = tempfile.mkdtemp(prefix="ulvreth-sway-")
+        self.folder = tempfile.TemporaryDirectory(prefix="ulvreth-sway-")
+        self.home = self.folder.name
         self.runtime = os.path.join(self.home, "runtime")
         os.makedirs(self.runtime, mode=0o700)
         self.config = os.path.join(self.home, "config")
@@ -221,7 +214,7 @@ class Sway(Service):
 
     def stop(self):
         super().stop()
-        shutil.rmtree(self.home, ignore_errors=True)
+        self.folder.cleanup()
 
     def message(self, *argv):
         result = subprocess.run(as_user(["swaymsg", "-s", self.socket[1], *argv]),
