@@ -11,10 +11,12 @@ import time
 from constants import PROMPT_TITLE, TITLE, TOOL_TIMEOUT, WAIT_TIMEOUT, WINDOW_SIZE
 from harness import Failure, ScreenSource, eventually, stop_process
 from services import LineService, Service
-from xclient import MAP_NOTIFY, XClient
+from xclient import CONFIGURE_NOTIFY, MAP_NOTIFY, XClient
 
-# How long a window manager may take to map its probe window before it is asked again.
+# How long a window manager may take to map its probe window before it is asked again, and how
+# long it must leave a control window unmoved before its place counts.
 PROBE_PATIENCE = 0.5
+CONTROL_QUIET = 0.5
 I3_CONFIG = "# i3 config file (v4)\nfont pango:monospace 8\n"
 
 
@@ -180,19 +182,25 @@ class Display(ScreenSource):
 
     def control_place(self, place, size=(WINDOW_SIZE, WINDOW_SIZE)):
         """Where the window manager puts a window of the test's own that asks for place at one
-        fixed size, undecorated and kept above like the game's: mapped, held still over two
-        looks, then destroyed."""
+        fixed size, undecorated and kept above like the game's: mapped, then once the manager
+        has left it still for a while (a manager may move a window after mapping it, as mutter
+        does to keep its top on the screen), then destroyed."""
         window = self.x.control_window(*place, *size, "control window")
         try:
             eventually(lambda: any(event[0] & 0x7F == MAP_NOTIFY for event in self.x.events()),
                        "the control window to be mapped")
-            looks = []
 
-            def held():
-                looks.append(self.x.geometry(window))
-                return len(looks) > 1 and looks[-1] == looks[-2] and looks[-1]
+            def still():
+                before = self.x.geometry(window)
+                deadline = time.monotonic() + CONTROL_QUIET
+                while time.monotonic() < deadline:
+                    events = self.x.events(max(0.0, deadline - time.monotonic()))
+                    if any(event[0] & 0x7F == CONFIGURE_NOTIFY for event in events):
+                        return None
+                after = self.x.geometry(window)
+                return before == after and after
 
-            return eventually(held, "the control window to hold its place", interval=0.1)[:2]
+            return eventually(still, "the window manager to leave the control window still")[:2]
         finally:
             self.x.destroy(window)
 
