@@ -9,9 +9,9 @@ import subprocess
 import time
 
 from constants import PROMPT_TITLE, TITLE, TOOL_TIMEOUT, WAIT_TIMEOUT, WINDOW_SIZE
-from harness import Failure, ScreenSource, eventually, stop_process
+from harness import Failure, LinePipe, ScreenSource, eventually, stop_process
 from services import LineService, Service
-from xclient import CONFIGURE_NOTIFY, MAP_NOTIFY, XClient
+from xclient import CONFIGURE_NOTIFY, MAP_NOTIFY, XClient, event_window
 
 # How long a window manager may take to map its probe window before it is asked again, and how
 # long it must leave a control window unmoved before its place counts.
@@ -185,17 +185,23 @@ class Display(ScreenSource):
         fixed size, undecorated and kept above like the game's: mapped, then once the manager
         has left it still for a while (a manager may move a window after mapping it, as mutter
         does to keep its top on the screen), then destroyed."""
+        self.x.events()  # passes over those of earlier windows
         window = self.x.control_window(*place, *size, "control window")
+
+        def happened(kind, events):
+            return any(event[0] & 0x7F == kind and event_window(event) == window
+                       for event in events)
+
         try:
-            eventually(lambda: any(event[0] & 0x7F == MAP_NOTIFY for event in self.x.events()),
+            eventually(lambda: happened(MAP_NOTIFY, self.x.events()),
                        "the control window to be mapped")
 
             def still():
                 before = self.x.geometry(window)
                 deadline = time.monotonic() + CONTROL_QUIET
                 while time.monotonic() < deadline:
-                    events = self.x.events(max(0.0, deadline - time.monotonic()))
-                    if any(event[0] & 0x7F == CONFIGURE_NOTIFY for event in events):
+                    if happened(CONFIGURE_NOTIFY,
+                                self.x.events(max(0.0, deadline - time.monotonic()))):
                         return None
                 after = self.x.geometry(window)
                 return before == after and after
@@ -336,23 +342,12 @@ class Game(GameProcess):
                    "the game window to take the keyboard focus", interval=0.05)
 
 
-class KeyPipe:
-    """One xdotool that reads its commands from a pipe, so that a key costs no new process."""
+class KeyPipe(LinePipe):
+    """One xdotool that reads its commands from a pipe, so that a key costs no new process;
+    called with key names, it presses them."""
 
     def __init__(self, display):
-        self.process = subprocess.Popen(["xdotool", "-"], env=display.env, text=True,
-                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.process.stdin.close()
-        stop_process(self.process)
+        super().__init__(["xdotool", "-"], display.env)
 
     def __call__(self, *keys):
-        if self.process.poll() is not None:
-            raise Failure(f"xdotool ended with code {self.process.returncode}")
-        self.process.stdin.write(f"key {' '.join(keys)}\n")
-        self.process.stdin.flush()
-
+        self.send(f"key {' '.join(keys)}")

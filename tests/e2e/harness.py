@@ -92,6 +92,30 @@ def stop_process(process, grace=3, group=False):
         eventually(lambda: group_gone(process.pid), f"process group {process.pid} to end", grace)
 
 
+class LinePipe:
+    """A program the test feeds one line at a time on its standard input; with replies, each
+    line's answer is the line it writes back."""
+
+    def __init__(self, argv, env=None, replies=False):
+        self.name, self.replies = argv[0], replies
+        self.process = subprocess.Popen(argv, env=env, text=True, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE if replies else subprocess.DEVNULL)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.stdin.close()
+        stop_process(self.process)
+
+    def send(self, line):
+        if self.process.poll() is not None:
+            raise Failure(f"{self.name} ended with code {self.process.returncode}")
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip() if self.replies else None
+
+
 class ScreenSource:
     """Something a test takes pictures of (a screen, a window's pixels, a compositor's output):
     picture() gives an xclient.Image; screenshot(label) takes one and, labelled, keeps it as PNG

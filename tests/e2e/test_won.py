@@ -14,7 +14,7 @@ import time
 
 from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, WON_TEXT
 from display import Display, Game, KeyPipe, ScreenArea
-from harness import Failure, eventually, run_checks, stop_process
+from harness import Failure, LinePipe, eventually, run_checks, stop_process
 from player import Player
 from reader import BoardReader
 from rules import LOST, PLAYING, WON, is_opening, show, status, tiles_of
@@ -42,24 +42,14 @@ def grab_still(display, window):
     return eventually(still, f"window {window:#x} to hold still")
 
 
-class Chooser:
+class Chooser(LinePipe):
     """The won_player program, asked for one move at a time."""
 
     def __init__(self, program):
-        self.process = subprocess.Popen([program, "play", "--corner", CORNER], text=True,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.process.stdin.close()
-        stop_process(self.process)
+        super().__init__([program, "play", "--corner", CORNER], replies=True)
 
     def choose(self, board):
-        self.process.stdin.write(" ".join(str(value) for row in board for value in row) + "\n")
-        self.process.stdin.flush()
-        move = self.process.stdout.readline().strip()
+        move = self.send(" ".join(str(value) for row in board for value in row))
         if move not in ARROWS:
             raise Failure(f"the player has no move ({move!r}) for\n{show(board)}")
         return move

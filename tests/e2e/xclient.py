@@ -51,6 +51,11 @@ class Image:
                       + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
 
 
+def event_window(event):
+    """The window an event was reported to."""
+    return struct.unpack_from("<I", event, 4)[0]
+
+
 def _padded(data):
     return data + b"\0" * (-len(data) % 4)
 
@@ -97,7 +102,7 @@ class XClient:
             if not count:
                 raise XError("the X server closed the connection")
             got += count
-        return bytes(data)
+        return data
 
     def _send(self, opcode, byte, body=b""):
         body = _padded(body)
@@ -231,21 +236,22 @@ class XClient:
 
     def windows(self, name=None, pid=None, viewable=True):
         """Windows anywhere in the tree (in a window manager's frames too) with that
-        _NET_WM_NAME and _NET_WM_PID, optionally only the viewable ones; a window that goes
-        meanwhile is passed over."""
+        _NET_WM_NAME and _NET_WM_PID, optionally only the viewable ones (then windows inside
+        one that is not are passed over); a window that goes meanwhile is passed over."""
         found, pending = [], [self.root]
         while pending:
             window = pending.pop(0)
             try:
-                children = self.tree(window)[1]
-                if window != self.root and (not viewable or self.viewable(window)) \
-                        and (name is None or self.text(window) == name) \
-                        and (pid is None or (self.cardinals(window, "_NET_WM_PID") or [0])[0]
+                if window != self.root:
+                    if viewable and not self.viewable(window):
+                        continue
+                    if (name is None or self.text(window) == name) and \
+                            (pid is None or (self.cardinals(window, "_NET_WM_PID") or [0])[0]
                              == pid):
-                    found.append(window)
+                        found.append(window)
+                pending.extend(self.tree(window)[1])
             except XError:
                 continue
-            pending.extend(children)
         return found
 
     def focus(self):
@@ -314,12 +320,15 @@ class XClient:
         """Pixels of the screen (or of a window's own contents, at its origin) in a rectangle,
         which must lie inside it."""
         # GetImage in ZPixmap format: 4 bytes a pixel, blue, green, red, unused.
-        reply = self.call(73, 2, struct.pack("<IhhHHI", drawable or self.root, left, top, width,
-                                             height, 0xFFFFFFFF))
-        data = reply[32:32 + width * height * 4]
+        self._send(73, 2, struct.pack("<IhhHHI", drawable or self.root, left, top, width, height,
+                                      0xFFFFFFFF))
+        header = self._packet()
+        if header[0] == 0:
+            raise XError(f"X error {header[1]} for GetImage")
+        data = self._receive(struct.unpack_from("<I", header, 4)[0] * 4)
         rgb = bytearray(width * height * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
-        return Image(width, height, bytes(rgb))
+        return Image(width, height, rgb)
 
     def pointer_free(self):
         """Whether this client can grab the pointer, which it then lets go at once."""
