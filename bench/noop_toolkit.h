@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shell/clock_random.h"
 #include "shell/toolkit.h"
@@ -29,6 +30,7 @@ public:
     void show(TileRef) override {}
     void setCaption(TileRef, const std::string&) override {}
     void setBackgroundColour(TileRef, ColourValue) override {}
+    void declareBoard(TileRef, int, const std::vector<TileRef>&) override {}
 
     int screenLeft() override { return 0; }
     int screenTop() override { return 0; }

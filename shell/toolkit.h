@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/tile_ref.h"
 #include "shell/window_form.h"
@@ -51,6 +52,10 @@ public:
     virtual void show(TileRef control) = 0;
     virtual void setCaption(TileRef label, const std::string& text) = 0;
     virtual void setBackgroundColour(TileRef label, ColourValue colour) = 0;
+    // Names the window's board: the control that shows each cell, `columns` to a row, rows top
+    // first and each left to right. Given once a window, before it shows; a board that is not
+    // a grid of distinct controls of the window is fatal (checkBoardDeclaration).
+    virtual void declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) = 0;
 
     // The primary screen, in pixels: its top-left corner on the desktop (not always the origin
     // where there are several monitors) and its size.

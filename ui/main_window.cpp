@@ -1,6 +1,8 @@
 // The main window's form and its set-up.
 #include "ui/main_window.h"
 
+#include <vector>
+
 #include "shell/program.h"
 #include "ui/fade_in.h"
 #include "ui/input.h"
@@ -96,6 +98,13 @@ void setUpMainWindow() {
             tk.move(tile, left, top);
         }
     }
+    std::vector<TileRef> board;
+    for (int y = 1; y <= kBoardSize; ++y) {
+        for (int x = 1; x <= kBoardSize; ++x) {
+            board.push_back(tileGrid->at(x, y));
+        }
+    }
+    tk.declareBoard(mainWindow, kBoardSize, board);
 
     theBoard->bindTiles(*tileGrid);
 }

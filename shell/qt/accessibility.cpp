@@ -21,10 +21,7 @@ QAccessibleInterface* boardInterface(const QString& className, QObject* object) 
         return new AccessibleBoardTable(static_cast<BoardCells*>(object));
     }
     if (className == QLatin1String("TileLabel")) {
-        auto* label = static_cast<QLabel*>(object);
-        if (BoardCells::holding(*label) != nullptr) {
-            return new AccessibleTileCell(label);
-        }
+        return new AccessibleTileCell(static_cast<QLabel*>(object));
     }
     return nullptr;
 }

@@ -1,11 +1,12 @@
-// One cell of a board to assistive technology.
+// A label, and a board's cell, to assistive technology.
 #include "shell/qt/accessible_tile_cell.h"
 
 #include <QLabel>
 
 #include "shell/qt/board_cells.h"
 
-AccessibleTileCell::AccessibleTileCell(QLabel* cell) : QAccessibleWidget(cell, QAccessible::Cell) {}
+AccessibleTileCell::AccessibleTileCell(QLabel* cell)
+    : QAccessibleWidget(cell, QAccessible::StaticText) {}
 
 const QLabel& AccessibleTileCell::label() const {
     return *static_cast<const QLabel*>(widget());
@@ -15,9 +16,18 @@ QString AccessibleTileCell::emptyName() {
     return QStringLiteral("empty");
 }
 
+BoardCells* AccessibleTileCell::board() const {
+    return BoardCells::holding(label());
+}
+
 QAccessibleInterface* AccessibleTileCell::parent() const {
-    BoardCells* board = BoardCells::holding(label());
-    return board == nullptr ? nullptr : QAccessible::queryAccessibleInterface(board);
+    BoardCells* cells = board();
+    return cells == nullptr ? QAccessibleWidget::parent()
+                            : QAccessible::queryAccessibleInterface(cells);
+}
+
+QAccessible::Role AccessibleTileCell::role() const {
+    return board() == nullptr ? QAccessible::StaticText : QAccessible::Cell;
 }
 
 QString AccessibleTileCell::text(QAccessible::Text t) const {
@@ -25,12 +35,12 @@ QString AccessibleTileCell::text(QAccessible::Text t) const {
         return {};
     }
     const QString caption = label().text();
-    return caption.isEmpty() ? emptyName() : caption;
+    return caption.isEmpty() && board() != nullptr ? emptyName() : caption;
 }
 
 void* AccessibleTileCell::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TableCellInterface) {
-        return static_cast<QAccessibleTableCellInterface*>(this);
+        return board() == nullptr ? nullptr : static_cast<QAccessibleTableCellInterface*>(this);
     }
     return QAccessibleWidget::interface_cast(type);
 }
@@ -48,13 +58,13 @@ QList<QAccessibleInterface*> AccessibleTileCell::rowHeaderCells() const {
 }
 
 int AccessibleTileCell::columnIndex() const {
-    BoardCells* board = BoardCells::holding(label());
-    return board == nullptr ? -1 : board->columnOf(label());
+    BoardCells* cells = board();
+    return cells == nullptr ? -1 : cells->columnOf(label());
 }
 
 int AccessibleTileCell::rowIndex() const {
-    BoardCells* board = BoardCells::holding(label());
-    return board == nullptr ? -1 : board->rowOf(label());
+    BoardCells* cells = board();
+    return cells == nullptr ? -1 : cells->rowOf(label());
 }
 
 int AccessibleTileCell::columnExtent() const {

@@ -1,10 +1,14 @@
-// One cell of a board to assistive technology: named by its tile's caption, or "empty", with its
-// row and column in the board's table. A changed caption is reported by QLabel::setText itself,
-// as a change of this cell's name, and only while assistive technology listens.
+// A window's label to assistive technology. Once declared a cell of the window's board, it is that
+// cell: named by its tile's caption, or "empty", with its row and column in the board's table;
+// until then, and for a label never declared, a plain text outside the board. Qt may make the
+// interface as soon as the label's first caption is written, before any declaration, so the
+// label's part is decided at each question, not when the interface is made. A changed caption is
+// reported by QLabel::setText itself, as a change of this interface's name.
 #pragma once
 
 #include <QAccessibleWidget>
 
+class BoardCells;
 class QLabel;
 
 class AccessibleTileCell : public QAccessibleWidget, public QAccessibleTableCellInterface {
@@ -13,6 +17,7 @@ public:
 
     // QAccessibleInterface
     QAccessibleInterface* parent() const override;
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
@@ -31,4 +36,6 @@ public:
 
 private:
     const QLabel& label() const;
+    // The board that declared the label a cell, or null.
+    BoardCells* board() const;
 };

@@ -1,21 +1,18 @@
-// The cells of a window's board.
+// The declared cells of a window's board.
 #include "shell/qt/board_cells.h"
 
 #include <QLabel>
-#include <algorithm>
 
-BoardCells::BoardCells(QWidget& window) : QObject(&window) {}
+BoardCells::BoardCells(QWidget& window, int columns, const QList<QLabel*>& cells)
+    : QObject(&window), columns_(columns) {
+    for (QLabel* cell : cells) {
+        indexOf_.insert(cell, static_cast<int>(cells_.size()));
+        cells_.append(cell);
+    }
+}
 
-void BoardCells::add(QLabel& clone) {
-    QWidget* window = clone.parentWidget();
-    if (window == nullptr) {
-        return;
-    }
-    BoardCells* board = of(*window);
-    if (board == nullptr) {
-        board = new BoardCells(*window);
-    }
-    board->cells_.append(&clone);
+void BoardCells::declare(QWidget& window, int columns, const QList<QLabel*>& cells) {
+    new BoardCells(window, columns, cells);
 }
 
 BoardCells* BoardCells::of(const QWidget& window) {
@@ -25,64 +22,30 @@ BoardCells* BoardCells::of(const QWidget& window) {
 BoardCells* BoardCells::holding(const QLabel& label) {
     QWidget* window = label.parentWidget();
     BoardCells* board = window == nullptr ? nullptr : of(*window);
-    return board != nullptr && board->cells_.contains(&label) ? board : nullptr;
+    return board != nullptr && board->indexOf_.contains(&label) ? board : nullptr;
 }
 
 QWidget& BoardCells::window() const {
     return *static_cast<QWidget*>(parent());
 }
 
-bool BoardCells::isShownCell(const QLabel& label) const {
-    return !label.isHidden() && cells_.contains(&label);
-}
-
-QList<int> BoardCells::shownPlaces(int (QWidget::*coordinate)() const) const {
-    QList<int> values;
-    for (const QPointer<QLabel>& cell : cells_) {
-        if (cell != nullptr && !cell->isHidden()) {
-            values.append(((*cell).*coordinate)());
-        }
-    }
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return values;
-}
-
-QList<int> BoardCells::lefts() const {
-    return shownPlaces(&QWidget::x);
-}
-
-QList<int> BoardCells::tops() const {
-    return shownPlaces(&QWidget::y);
-}
-
 int BoardCells::rowCount() const {
-    return static_cast<int>(tops().size());
-}
-
-int BoardCells::columnCount() const {
-    return static_cast<int>(lefts().size());
+    return static_cast<int>(cells_.size()) / columns_;
 }
 
 QLabel* BoardCells::cellAt(int row, int column) const {
-    const QList<int> rowTops = tops();
-    const QList<int> columnLefts = lefts();
-    if (row < 0 || row >= rowTops.size() || column < 0 || column >= columnLefts.size()) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columns_) {
         return nullptr;
     }
-    for (const QPointer<QLabel>& cell : cells_) {
-        if (cell != nullptr && !cell->isHidden() && cell->y() == rowTops[row] &&
-            cell->x() == columnLefts[column]) {
-            return cell;
-        }
-    }
-    return nullptr;
+    return cells_[row * columns_ + column];
 }
 
 int BoardCells::rowOf(const QLabel& cell) const {
-    return isShownCell(cell) ? static_cast<int>(tops().indexOf(cell.y())) : -1;
+    const int index = indexOf_.value(&cell, -1);
+    return index < 0 ? -1 : index / columns_;
 }
 
 int BoardCells::columnOf(const QLabel& cell) const {
-    return isShownCell(cell) ? static_cast<int>(lefts().indexOf(cell.x())) : -1;
+    const int index = indexOf_.value(&cell, -1);
+    return index < 0 ? -1 : index % columns_;
 }

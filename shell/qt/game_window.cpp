@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "shell/qt/platform_capabilities.h"
+#include "shell/qt/tile_label.h"
 #include "shell/qt/virtual_keys.h"
 #include "shell/qt/x11_keymap.h"
 
@@ -30,10 +31,6 @@ GameWindow::GameWindow(const WindowForm& form)
     // Minimum and maximum alike tell a window manager (a tiling one too) that the window has one
     // size; each step of the collapse fixes the size anew.
     setFixedSize(form.width, form.height);
-}
-
-void GameWindow::bindRightRelease(QLabel* label, ButtonReleasedHandler handler) {
-    rightReleaseHandlers_.insert(label, handler);
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -77,9 +74,10 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     // The release belongs to the control under the pointer, wherever the press was.
-    const QWidget* under = childAt(mapFromGlobal(event->globalPosition().toPoint()));
-    if (ButtonReleasedHandler handler = rightReleaseHandlers_.value(under, nullptr)) {
-        handler();
+    const auto* under =
+        qobject_cast<const TileLabel*>(childAt(mapFromGlobal(event->globalPosition().toPoint())));
+    if (under != nullptr && under->form()->onRightButtonReleased != nullptr) {
+        under->form()->onRightButtonReleased();
     }
 }
 

@@ -1,25 +1,19 @@
 // The top-level widget a window form becomes: frameless and always on top as the form says,
 // dragged by a left-button press anywhere on it, passing key releases (as Windows virtual-key
-// codes) and right-button releases over its labels on to the form's handlers.
+// codes) and right-button releases over its labels on to the handlers of their forms.
 #pragma once
 
-#include <QHash>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
 
 #include "shell/window_form.h"
 
-class QLabel;
-
 class GameWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit GameWindow(const WindowForm& form);
-
-    // The handler a label runs on a right-button release: its own, or its template's for a clone.
-    void bindRightRelease(QLabel* label, ButtonReleasedHandler handler);
 
     // Cuts the window to a shape where the platform can; where its masks limit only input, the
     // labels leave what lies outside the shape unpainted.
@@ -45,7 +39,6 @@ protected:
 
 private:
     KeyReleasedHandler onKeyReleased_;
-    QHash<const QWidget*, ButtonReleasedHandler> rightReleaseHandlers_;
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;

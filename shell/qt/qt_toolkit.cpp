@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "shell/board_declaration.h"
 #include "shell/fatal.h"
 #include "shell/qt/accessibility.h"
 #include "shell/qt/board_cells.h"
 #include "shell/qt/game_window.h"
+#include "shell/qt/label_builder.h"
 #include "shell/qt/platform_capabilities.h"
 #include "shell/qt/tile_label.h"
 #include "shell/qt/x11_display.h"
@@ -44,47 +46,6 @@ ThreadGate& processThreadGate() {
 }
 
 const QString kIconResource = QStringLiteral(":/icons/ulvreth-2048.png");
-
-QColor toQColor(ColourValue colour) {
-    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
-}
-
-QColor buttonFace() {
-    return QApplication::palette().color(QPalette::Button);
-}
-
-QString toQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QLabel* makeLabel(QWidget* parent, const ControlForm& form) {
-    auto* label = new TileLabel(parent);
-    label->setObjectName(toQString(form.name));
-    label->setGeometry(form.left, form.top, form.width, form.height);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
-    label->setText(toQString(form.caption));
-    if (form.font) {
-        QFont font = label->font();
-        QStringList families;
-        for (const std::string& family : form.font->families) {
-            families << toQString(family);
-        }
-        font.setFamilies(families);
-        font.setPixelSize(form.font->pixelHeight);
-        font.setWeight(static_cast<QFont::Weight>(form.font->weight));
-        font.setItalic(form.font->italic);
-        font.setUnderline(form.font->underline);
-        label->setFont(font);
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(form.textColour));
-    label->setPalette(palette);
-    label->setBackground(form.background ? toQColor(*form.background) : buttonFace());
-    label->setAlignment(form.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    label->setVisible(form.visible);
-    return label;
-}
 
 void applyOpacity(GameWindow* window, int alpha) {
     window->setOpacityLevel(alpha / 255.0);
@@ -120,28 +81,28 @@ QtToolkit::~QtToolkit() {
 
 int QtToolkit::run(int (*entry)()) {
     const int code = entry();
-    finish();
-    return code;
-}
-
-void QtToolkit::finish() {
-    // No worker runs while the exit routines free what workers might reach.
-    threadGate_.close();
-    exitRoutines_.runAll();
+    endRun();
     for (auto& [id, entry] : windows_) {
         delete entry.window;
     }
     windows_.clear();
+    windowsByHandle_.clear();
     application_.reset();
+    return code;
+}
+
+void QtToolkit::endRun() {
+    // No worker runs while the exit routines free what workers might reach.
+    threadGate_.close();
+    exitRoutines_.runAll();
 }
 
 void QtToolkit::endProgram(int exitCode) {
     endingInHandler_ = true;
     // Called from an event handler, beneath frames of the window that received the event and of
     // the application, which are never returned to: nothing is destroyed, the process's end
-    // takes the windows with it. No worker outlives the clean-up.
-    threadGate_.close();
-    exitRoutines_.runAll();
+    // takes the windows with it.
+    endRun();
     if (platformPacesRepaints()) {
         for (const auto& [id, entry] : windows_) {
             if (entry.window != nullptr && entry.window->isVisible()) {
@@ -179,12 +140,8 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     }
     // The form lists the top of the stacking order first; later siblings stack higher.
     for (auto control = form.controls.rbegin(); control != form.controls.rend(); ++control) {
-        QLabel* label = makeLabel(&window, *control);
-        entry.labels[control->id] = label;
-        if (control->onRightButtonReleased != nullptr) {
-            window.bindRightRelease(label, control->onRightButtonReleased);
-            entry.rightReleaseHandlers[control->id] = control->onRightButtonReleased;
-        }
+        entry.labels[control->id] =
+            buildLabel(window, std::make_shared<const ControlForm>(*control));
         entry.nextControlId = std::max(entry.nextControlId, control->id + 1);
     }
     QObject::connect(
@@ -234,12 +191,11 @@ TileLabel& QtToolkit::label(TileRef control) const {
 }
 
 GameWindow& QtToolkit::windowOf(NativeHandle handle) const {
-    for (const auto& [id, entry] : windows_) {
-        if (entry.window != nullptr && entry.handle == handle) {
-            return *entry.window;
-        }
+    auto found = windowsByHandle_.find(handle);
+    if (found == windowsByHandle_.end()) {
+        fatalError("no window with native handle " + std::to_string(handle));
     }
-    fatalError("no window with native handle " + std::to_string(handle));
+    return *found->second;
 }
 
 int QtToolkit::left(TileRef control) {
@@ -319,26 +275,12 @@ void QtToolkit::showGeometryNow(TileRef control) {
 TileRef QtToolkit::clone(TileRef source) {
     TileLabel& original = label(source);
     WindowEntry& entry = windows_.at(source.window);
-    auto* copy = new TileLabel(original.parentWidget());
-    BoardCells::add(*copy);
-    copy->setObjectName(original.objectName());
+    TileLabel* copy = buildLabel(*entry.window, original.form());
     copy->setGeometry(original.geometry());
-    copy->setTextFormat(original.textFormat());
-    copy->setWordWrap(original.wordWrap());
-    copy->setText(original.text());
-    copy->setFont(original.font());
-    copy->setPalette(original.palette());
-    copy->setBackground(original.background());
-    copy->setAlignment(original.alignment());
     copy->hide();
     copy->stackUnder(&original);
-
     const TileRef ref{source.window, entry.nextControlId++};
     entry.labels[ref.control] = copy;
-    auto handler = entry.rightReleaseHandlers.find(source.control);
-    if (handler != entry.rightReleaseHandlers.end()) {
-        entry.window->bindRightRelease(copy, handler->second);
-    }
     return ref;
 }
 
@@ -347,7 +289,20 @@ void QtToolkit::show(TileRef control) {
 }
 
 void QtToolkit::setCaption(TileRef control, const std::string& text) {
-    label(control).setText(toQString(text));
+    label(control).setText(QString::fromStdString(text));
+}
+
+void QtToolkit::declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) {
+    checkBoardDeclaration(window, columns, cells);
+    GameWindow& target = static_cast<GameWindow&>(resolve({window.window, 0}));
+    if (BoardCells::of(target) != nullptr) {
+        fatalError("board of window " + std::to_string(window.window) + " declared twice");
+    }
+    QList<QLabel*> labels;
+    for (TileRef cell : cells) {
+        labels.append(&label(cell));
+    }
+    BoardCells::declare(target, columns, labels);
 }
 
 void QtToolkit::setBackgroundColour(TileRef control, ColourValue colour) {
@@ -372,7 +327,11 @@ NativeHandle QtToolkit::nativeHandle(TileRef window) {
     // Cached once: a window's id stays.
     if (entry.handle == 0) {
         entry.handle = static_cast<NativeHandle>(resolve({window.window, 0}).winId());
-        threadGate_.whileOpen([&] { workerTargets_[entry.handle] = entry.window; });
+        // Written inside the gate while workers may read it; once it is closed none can.
+        const auto enter = [&] { windowsByHandle_[entry.handle] = entry.window; };
+        if (!threadGate_.whileOpen(enter)) {
+            enter();
+        }
     }
     return entry.handle;
 }
@@ -386,13 +345,7 @@ void QtToolkit::setOpacity(NativeHandle handle, int alpha) {
         return;
     }
     // Widgets belong to the GUI thread: post the change there, unless the program is ending.
-    threadGate_.whileOpen([&] {
-        auto target = workerTargets_.find(handle);
-        if (target == workerTargets_.end()) {
-            fatalError("no window with native handle " + std::to_string(handle));
-        }
-        emit target->second->opacityPosted(alpha);
-    });
+    threadGate_.whileOpen([&] { emit windowOf(handle).opacityPosted(alpha); });
 }
 
 WindowRect QtToolkit::windowRect(NativeHandle handle) {
@@ -413,8 +366,8 @@ void QtToolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, in
 
 bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {
     QWidget& ownerWidget = resolve({owner.window, 0});
-    QMessageBox box(QMessageBox::Information, toQString(title), toQString(text),
-                    QMessageBox::Yes | QMessageBox::No, &ownerWidget);
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, &ownerWidget);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);

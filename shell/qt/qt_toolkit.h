@@ -14,7 +14,6 @@
 #include "shell/toolkit.h"
 
 class QApplication;
-class QLabel;
 class QWidget;
 class GameWindow;
 class TileLabel;
@@ -47,6 +46,7 @@ public:
     void show(TileRef control) override;
     void setCaption(TileRef label, const std::string& text) override;
     void setBackgroundColour(TileRef label, ColourValue colour) override;
+    void declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) override;
 
     int screenLeft() override;
     int screenTop() override;
@@ -74,8 +74,7 @@ private:
     struct WindowEntry {
         GameWindow* window = nullptr;
         NativeHandle handle = 0;  // cached on first use
-        std::map<std::uint32_t, QLabel*> labels;
-        std::map<std::uint32_t, ButtonReleasedHandler> rightReleaseHandlers;
+        std::map<std::uint32_t, TileLabel*> labels;
         std::uint32_t nextControlId = 1;
     };
 
@@ -85,14 +84,15 @@ private:
     void resize(TileRef control, int width, int height);
     // Shows a visible window's new geometry at once, without taking user input.
     void showGeometryNow(TileRef control);
-    void finish();
+    // What both ways of ending do first: workers stopped, then the at-exit routines.
+    void endRun();
 
     std::unique_ptr<QApplication> application_;
     // GUI thread only.
     std::map<std::uint32_t, WindowEntry> windows_;
-    // The windows that workers may reach by native handle; read and written only inside
-    // threadGate_.whileOpen, so never once the windows may go.
-    std::map<NativeHandle, GameWindow*> workerTargets_;
+    // Written on the GUI thread; workers read it only inside threadGate_.whileOpen, so never
+    // once the windows may go.
+    std::map<NativeHandle, GameWindow*> windowsByHandle_;
     ExitRoutines exitRoutines_;
     ClockRandom random_;
     // The process-wide gate, which outlives every toolkit.

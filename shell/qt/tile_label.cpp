@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,7 +116,8 @@ LookCache& lookCache() {
 
 }  // namespace
 
-TileLabel::TileLabel(QWidget* parent) : QLabel(parent) {
+TileLabel::TileLabel(QWidget* parent, std::shared_ptr<const ControlForm> form)
+    : QLabel(parent), form_(std::move(form)) {
     ++liveLabels;
     setAutoFillBackground(true);
     // Every pixel is painted here; Qt need not paint what lies beneath.

@@ -8,13 +8,19 @@
 
 #include <QColor>
 #include <QLabel>
+#include <memory>
+
+#include "shell/window_form.h"
 
 class TileLabel : public QLabel {
     Q_OBJECT
 
 public:
-    explicit TileLabel(QWidget* parent);
+    // `form` holds the stored settings the label was built from; a clone shares its source's.
+    TileLabel(QWidget* parent, std::shared_ptr<const ControlForm> form);
     ~TileLabel() override;
+
+    const std::shared_ptr<const ControlForm>& form() const { return form_; }
 
     QColor background() const { return background_; }
     // Marks the label for repainting only when the colour changes.
@@ -30,5 +36,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::shared_ptr<const ControlForm> form_;
     QColor background_;
 };

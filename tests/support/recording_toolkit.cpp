@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "shell/board_declaration.h"
 #include "shell/fatal.h"
 
 RecordingToolkit::RecordingToolkit() = default;
@@ -145,6 +146,17 @@ void RecordingToolkit::setBackgroundColour(TileRef label, ColourValue colour) {
     recorded.background = colour;
     recorded.colourWrites.push_back(colour);
     writeLog.push_back("colour " + tileRefText(label) + " " + std::to_string(colour));
+}
+
+void RecordingToolkit::declareBoard(TileRef window, int columns,
+                                    const std::vector<TileRef>& cells) {
+    checkBoardDeclaration(window, columns, cells);
+    for (TileRef cell : cells) {
+        state(cell);
+    }
+    if (!boards.emplace(window.window, RecordedBoard{columns, cells}).second) {
+        fatalError("board of window " + std::to_string(window.window) + " declared twice");
+    }
 }
 
 void RecordingToolkit::clearWriteLog() {

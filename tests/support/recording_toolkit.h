@@ -31,6 +31,11 @@ struct RecordedControl {
     std::vector<ColourValue> colourWrites;
 };
 
+struct RecordedBoard {
+    int columns = 0;
+    std::vector<TileRef> cells;  // rows top first, each left to right
+};
+
 struct RecordedPrompt {
     TileRef owner;
     std::string text;
@@ -77,6 +82,8 @@ public:
     // Every caption and colour write, in order: "caption w:c text" and "colour w:c value".
     std::vector<std::string> writeLog;
     std::vector<RecordedPrompt> prompts;
+    // Each window's declared board, by window id.
+    std::map<std::uint32_t, RecordedBoard> boards;
     std::vector<RecordedShape> shapes;
     std::vector<int> sleeps;
     std::vector<std::pair<int, int>> drawRanges;
@@ -111,6 +118,7 @@ public:
     void show(TileRef control) override { state(control).visible = true; }
     void setCaption(TileRef label, const std::string& text) override;
     void setBackgroundColour(TileRef label, ColourValue colour) override;
+    void declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) override;
 
     int screenLeft() override { return screenLeft_; }
     int screenTop() override { return screenTop_; }

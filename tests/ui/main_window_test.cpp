@@ -99,6 +99,21 @@ TEST_F(ProgramTest, TwentyFiveClonesLaidOutColumnByColumn) {
     EXPECT_EQ(*theBoard->tiles, *tileGrid);
 }
 
+TEST_F(ProgramTest, BoardDeclaredAsTheTileGridRowByRow) {
+    startProgram();
+
+    ASSERT_EQ(tk.boards.size(), 1u);
+    const RecordedBoard& board = tk.boards.at(mainWindow.window);
+    EXPECT_EQ(board.columns, kBoardSize);
+    ASSERT_EQ(board.cells.size(), static_cast<std::size_t>(kBoardSize * kBoardSize));
+    for (int x = 1; x <= kBoardSize; ++x) {
+        for (int y = 1; y <= kBoardSize; ++y) {
+            EXPECT_EQ(board.cells[(y - 1) * kBoardSize + (x - 1)], tileGrid->at(x, y))
+                << "cell (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST_F(ProgramTest, CornersOfTheGridAndTheBackdrop) {
     startProgram();
 

@@ -1,14 +1,16 @@
 // What assistive technology reads of the main window, asked of Qt as its bridge asks: a frame
 // named by the title holding the board as a 5 × 5 table in board order, each cell named by its
-// caption or "empty" and knowing its row and column; nothing of the hidden template or the
-// backdrop. The name changes a move reports reach only a listening screen reader, so they are
-// checked end to end (tests/e2e/test_accessibility.py).
+// caption or "empty" and knowing its row and column; nothing of the hidden template, the
+// backdrop or any label the program did not declare a cell, and no board on a window without one.
+// The name changes a move reports reach only a listening screen reader, so they are checked end to
+// end (tests/e2e/test_accessibility.py).
 #include <QAccessible>
 #include <QLabel>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "shell/fatal.h"
 #include "shell/program.h"
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
@@ -113,6 +115,49 @@ TEST(Accessibility, CellsAreNamedByCaptionInBoardOrder) {
     }
     EXPECT_EQ(grid->cellAt(5, 0), nullptr);
     EXPECT_EQ(grid->cellAt(0, -1), nullptr);
+}
+
+TEST(Accessibility, OnlyDeclaredLabelsAreCells) {
+    // A clone made after the board was declared, shown where a cell stands.
+    Toolkit& tk = toolkit();
+    const TileRef extra = tk.clone(标签1);
+    tk.move(extra, tk.left(tileGrid->at(2, 3)), tk.top(tileGrid->at(2, 3)));
+    tk.show(extra);
+    QAccessibleInterface* clone =
+        QAccessible::queryAccessibleInterface(windows().toolkit->widget(extra));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone->role(), QAccessible::Cell);
+    EXPECT_EQ(clone->tableCellInterface(), nullptr);
+    EXPECT_EQ(table()->indexOfChild(clone), -1);
+    EXPECT_EQ(table()->childCount(), kBoardSize * kBoardSize);
+    EXPECT_EQ(table()->tableInterface()->cellAt(2, 1)->object(), tile(2, 3));
+    windows().toolkit->widget(extra)->hide();
+
+    // The probe window's clones stand in a row, yet it declared no board.
+    QAccessibleInterface* probe = QAccessible::queryAccessibleInterface(windows().probe);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->childCount(), 0);
+    for (TileRef probeTile : {windows().probeTileA, windows().probeTileB}) {
+        QAccessibleInterface* label =
+            QAccessible::queryAccessibleInterface(windows().toolkit->widget(probeTile));
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->role(), QAccessible::Cell);
+    }
+}
+
+TEST(AccessibilityDeathTest, ABoardDeclaredTwiceOrOfAMissingControlIsFatal) {
+    std::vector<TileRef> cells;
+    for (int y = 1; y <= kBoardSize; ++y) {
+        for (int x = 1; x <= kBoardSize; ++x) {
+            cells.push_back(tileGrid->at(x, y));
+        }
+    }
+    EXPECT_EXIT(toolkit().declareBoard(mainWindow, kBoardSize, cells),
+                ::testing::ExitedWithCode(kFatalExitCode), "board of window 1 declared twice");
+    EXPECT_EXIT(toolkit().declareBoard(probeWindow, 1, {{probeWindow.window, 99}}),
+                ::testing::ExitedWithCode(kFatalExitCode), "no control 2:99");
+    EXPECT_EXIT(toolkit().declareBoard(probeWindow, 1, {{mainWindow.window, 3}}),
+                ::testing::ExitedWithCode(kFatalExitCode), "1:3 is no control of the window");
 }
 
 }  // namespace

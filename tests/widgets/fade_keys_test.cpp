@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "shell/program.h"
 #include "shell/qt/qt_toolkit.h"
+#include "tests/support/forwarding_toolkit.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -48,65 +48,21 @@ int deliveryDepth() {
 }
 
 // The Qt toolkit, with the fade-in's opacity writes and thread starts counted.
-class CountingToolkit : public Toolkit {
+class CountingToolkit : public ForwardingToolkit {
 public:
-    explicit CountingToolkit(Toolkit& real) : real_(real) {}
+    using ForwardingToolkit::ForwardingToolkit;
 
     std::atomic<int> opacityWrites{0};
     std::atomic<int> threadsStarted{0};
 
     void setOpacity(NativeHandle window, int alpha) override {
-        real_.setOpacity(window, alpha);
+        ForwardingToolkit::setOpacity(window, alpha);
         ++opacityWrites;
     }
     bool startThread(ThreadRoutine routine) override {
         ++threadsStarted;
-        return real_.startThread(routine);
+        return ForwardingToolkit::startThread(routine);
     }
-
-    void registerAtExit(ExitRoutine routine) override { real_.registerAtExit(routine); }
-    TileRef loadWindow(const WindowForm& form) override { return real_.loadWindow(form); }
-    void runEventLoop() override { real_.runEventLoop(); }
-    [[noreturn]] void endProgram(int exitCode) override {
-        real_.endProgram(exitCode);
-        std::abort();
-    }
-    int left(TileRef control) override { return real_.left(control); }
-    int top(TileRef control) override { return real_.top(control); }
-    int width(TileRef control) override { return real_.width(control); }
-    int height(TileRef control) override { return real_.height(control); }
-    void setLeft(TileRef control, int value) override { real_.setLeft(control, value); }
-    void setTop(TileRef control, int value) override { real_.setTop(control, value); }
-    void setWidth(TileRef control, int value) override { real_.setWidth(control, value); }
-    void setHeight(TileRef control, int value) override { real_.setHeight(control, value); }
-    void move(TileRef control, int left, int top) override { real_.move(control, left, top); }
-    TileRef clone(TileRef source) override { return real_.clone(source); }
-    void show(TileRef control) override { real_.show(control); }
-    void setCaption(TileRef label, const std::string& text) override {
-        real_.setCaption(label, text);
-    }
-    void setBackgroundColour(TileRef label, ColourValue colour) override {
-        real_.setBackgroundColour(label, colour);
-    }
-    int screenWidth() override { return real_.screenWidth(); }
-    int screenHeight() override { return real_.screenHeight(); }
-    int screenLeft() override { return real_.screenLeft(); }
-    int screenTop() override { return real_.screenTop(); }
-    NativeHandle nativeHandle(TileRef window) override { return real_.nativeHandle(window); }
-    WindowRect windowRect(NativeHandle window) override { return real_.windowRect(window); }
-    void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
-                           int cornerHeight) override {
-        real_.setRoundRectShape(window, right, bottom, cornerWidth, cornerHeight);
-    }
-    bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override {
-        return real_.askYesNo(owner, text, title);
-    }
-    void sleepMilliseconds(int milliseconds) override { real_.sleepMilliseconds(milliseconds); }
-    void reseedRandom() override { real_.reseedRandom(); }
-    int drawRandom(int low, int high) override { return real_.drawRandom(low, high); }
-
-private:
-    Toolkit& real_;
 };
 
 struct KeySeen {
