@@ -3,7 +3,7 @@ gives it a folder for its artifacts and a temporary home, runs it and exits with
 0, 1 for a failed check, 77 (skipped) naming what the machine lacks. Checks collects the outcome
 of every check. eventually(...) is the one wait: for a condition, saying what it waits for;
 pause(...) is the one pause, before a check that nothing happens, where no event can be awaited.
-ScreenSource is the base of what tests take pictures of."""
+ScreenSource is the base of what tests take pictures of; LinePipe feeds a program lines."""
 
 import argparse
 import os

@@ -4,7 +4,9 @@ manager, a Wayland compositor, a D-Bus bus, AT-SPI's bus): a Service declares th
 knows it is ready; it logs to <artifacts>/<name>.log, runs in a process group of its own and is
 stopped by that group, so that nothing it started outlives the test. One that ends or does not
 become ready in time fails the test with its name and the last lines of its log.
-Also here: the D-Bus session bus and AT-SPI's bus, the services of a desktop session."""
+A new one subclasses Service (name, tools, command(), ready()) and is entered in the test's
+ExitStack or with-statement. Also here: the D-Bus session bus and AT-SPI's bus, the services of a
+desktop session."""
 
 import os
 import re
