@@ -42,6 +42,8 @@ public:
     WindowRect windowRect(NativeHandle) override { return {}; }
     void setRoundRectShape(NativeHandle, int, int, int, int) override {}
 
+    bool assistiveTechnologyListens() override { return false; }
+    void announce(TileRef, const std::string&) override {}
     bool askYesNo(TileRef, const std::string&, const std::string&) override { return false; }
 
     bool startThread(ThreadRoutine) override { return false; }

@@ -74,6 +74,13 @@ public:
     virtual void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
                                    int cornerHeight) = 0;
 
+    // Assistive technology. Whether a screen reader or the like listens now: what only it would
+    // hear is worth building only then.
+    virtual bool assistiveTechnologyListens() = 0;
+    // A short message about the window for a listening screen reader to speak as it comes. One
+    // given before the window shows is kept until it does.
+    virtual void announce(TileRef window, const std::string& message) = 0;
+
     // A modal Yes/No prompt with the information icon, owned by the window; true for Yes.
     virtual bool askYesNo(TileRef owner, const std::string& text, const std::string& title) = 0;
 

@@ -14,6 +14,8 @@ using CreatedHandler = void (*)();
 // 2 Shift, 4 Alt.
 using KeyReleasedHandler = void (*)(int keyCode, int modifiers);
 using ButtonReleasedHandler = void (*)();
+// The window's description as assistive technology reads it on request; asked only then.
+using DescriptionHandler = std::string (*)();
 
 enum KeyModifier : int { ModifierCtrl = 1, ModifierShift = 2, ModifierAlt = 4 };
 
@@ -57,4 +59,5 @@ struct WindowForm {
     std::vector<ControlForm> controls;
     CreatedHandler onCreated = nullptr;
     KeyReleasedHandler onKeyReleased = nullptr;
+    DescriptionHandler onDescribe = nullptr;
 };

@@ -3,27 +3,51 @@
 
 #include <cstdlib>
 
+#include "shell/key_codes.h"
 #include "shell/program.h"
 #include "ui/main_window.h"
+#include "ui/narration.h"
 
 namespace {
 
 struct MoveKey {
     int keyCode;
     void (GameBoard::*move)();
+    MoveDirection direction;
 };
 
-// Virtual-key codes, in the order they are tested.
+// In the order they are tested.
 constexpr MoveKey kMoveKeys[] = {
-    {0x26, &GameBoard::moveUp},    {0x28, &GameBoard::moveDown},  {0x25, &GameBoard::moveLeft},
-    {0x27, &GameBoard::moveRight}, {0x57, &GameBoard::moveUp},    {0x53, &GameBoard::moveDown},
-    {0x41, &GameBoard::moveLeft},  {0x44, &GameBoard::moveRight},
+    {KeyUp, &GameBoard::moveUp, MoveDirection::Up},
+    {KeyDown, &GameBoard::moveDown, MoveDirection::Down},
+    {KeyLeft, &GameBoard::moveLeft, MoveDirection::Left},
+    {KeyRight, &GameBoard::moveRight, MoveDirection::Right},
+    {letterKey('W'), &GameBoard::moveUp, MoveDirection::Up},
+    {letterKey('S'), &GameBoard::moveDown, MoveDirection::Down},
+    {letterKey('A'), &GameBoard::moveLeft, MoveDirection::Left},
+    {letterKey('D'), &GameBoard::moveRight, MoveDirection::Right},
 };
 
 void offerNewGame(const char* text) {
-    if (toolkit().askYesNo(mainWindow, text, kPromptTitle)) {
+    Toolkit& tk = toolkit();
+    if (tk.askYesNo(mainWindow, text, kPromptTitle)) {
         theBoard->newGame();
+        if (tk.assistiveTechnologyListens()) {
+            tk.announce(mainWindow, newGameNarration(*theBoard->cells));
+        }
     }
+}
+
+// Plays one move, and tells a listening screen reader what it did.
+void playMove(const MoveKey& key) {
+    Toolkit& tk = toolkit();
+    if (!tk.assistiveTechnologyListens()) {
+        (theBoard->*key.move)();
+        return;
+    }
+    const CellGrid before = *theBoard->cells;
+    (theBoard->*key.move)();
+    tk.announce(mainWindow, moveNarration(key.direction, before, *theBoard->cells));
 }
 
 // One step of a collapse loop; false once the window no longer shrinks, as under a window
@@ -45,7 +69,7 @@ void handleMoveKey(int keyCode, int /*modifiers*/) {
         if (key.keyCode != keyCode) {
             continue;
         }
-        (theBoard->*key.move)();
+        playMove(key);
         switch (theBoard->checkStatus()) {
             case Lost:
                 offerNewGame(kLostText);

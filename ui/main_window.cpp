@@ -6,6 +6,7 @@
 #include "shell/program.h"
 #include "ui/fade_in.h"
 #include "ui/input.h"
+#include "ui/narration.h"
 #include "ui/window_shape.h"
 
 namespace {
@@ -28,6 +29,7 @@ WindowForm buildForm() {
     form.dragAnywhere = true;
     form.onCreated = setUpMainWindow;
     form.onKeyReleased = handleMoveKey;
+    form.onDescribe = describeMainWindow;
 
     ControlForm tileTemplate;
     tileTemplate.name = "标签1";
@@ -107,4 +109,11 @@ void setUpMainWindow() {
     tk.declareBoard(mainWindow, kBoardSize, board);
 
     theBoard->bindTiles(*tileGrid);
+    // Qt learns whether a screen reader listens only once its event loop runs: the opening is
+    // built here whatever the answer, once, and said when the window shows if one listens.
+    tk.announce(mainWindow, newGameNarration(*theBoard->cells));
+}
+
+std::string describeMainWindow() {
+    return boardNarration(*theBoard->cells);
 }

@@ -2,6 +2,8 @@
 // window, starts the fade-in, rounds it, colours the backdrop and lays out the 25 tiles.
 #pragma once
 
+#include <string>
+
 #include "shell/toolkit.h"
 
 inline constexpr TileRef mainWindow{1, 0};
@@ -18,5 +20,7 @@ const WindowForm& mainWindowForm();
 
 // Bound to the window's created event.
 void setUpMainWindow();
+// The window's description for assistive technology: every tile with its row and column.
+std::string describeMainWindow();
 // Centred horizontally, a quarter of the free height from the top.
 void placeOnScreen(TileRef window);

@@ -4,9 +4,11 @@
 #include <QAccessible>
 #include <QLabel>
 
+#include "shell/qt/accessible_announcement.h"
 #include "shell/qt/accessible_board_table.h"
 #include "shell/qt/accessible_board_window.h"
 #include "shell/qt/accessible_tile_cell.h"
+#include "shell/qt/announcement.h"
 #include "shell/qt/board_cells.h"
 #include "shell/qt/game_window.h"
 
@@ -16,6 +18,9 @@ namespace {
 QAccessibleInterface* boardInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("GameWindow")) {
         return new AccessibleBoardWindow(static_cast<GameWindow*>(object));
+    }
+    if (className == QLatin1String("Announcement")) {
+        return new AccessibleAnnouncement(static_cast<Announcement*>(object));
     }
     if (className == QLatin1String("BoardCells")) {
         return new AccessibleBoardTable(static_cast<BoardCells*>(object));

@@ -21,7 +21,8 @@ QWindow* AccessibleBoardTable::window() const {
 }
 
 QAccessibleInterface* AccessibleBoardTable::childAt(int x, int y) const {
-    for (int index = 0; index < childCount(); ++index) {
+    const int cells = childCount();
+    for (int index = 0; index < cells; ++index) {
         QAccessibleInterface* cell = child(index);
         if (cell != nullptr && cell->rect().contains(x, y)) {
             return cell;
@@ -53,15 +54,16 @@ int AccessibleBoardTable::indexOfChild(const QAccessibleInterface* child) const 
     return row < 0 || column < 0 ? -1 : row * columnCount() + column;
 }
 
-QString AccessibleBoardTable::text(QAccessible::Text) const {
-    return {};
+QString AccessibleBoardTable::text(QAccessible::Text t) const {
+    return t == QAccessible::Name ? QStringLiteral("Board") : QString();
 }
 
 void AccessibleBoardTable::setText(QAccessible::Text, const QString&) {}
 
 QRect AccessibleBoardTable::rect() const {
     QRect area;
-    for (int index = 0; index < childCount(); ++index) {
+    const int cells = childCount();
+    for (int index = 0; index < cells; ++index) {
         if (QAccessibleInterface* cell = child(index)) {
             area |= cell->rect();
         }

@@ -1,5 +1,5 @@
-// A window's board to assistive technology: a table of its cells in rows and columns, top row
-// first, each left to right. Nothing in it can be selected.
+// A window's board to assistive technology: a table named "Board" of its declared cells in rows
+// and columns, top row first, each left to right. Nothing in it can be selected.
 #pragma once
 
 #include <QAccessibleInterface>

@@ -1,30 +1,49 @@
 // A game window to assistive technology.
 #include "shell/qt/accessible_board_window.h"
 
+#include "shell/qt/announcement.h"
 #include "shell/qt/board_cells.h"
+#include "shell/qt/game_window.h"
 
-AccessibleBoardWindow::AccessibleBoardWindow(QWidget* window)
+AccessibleBoardWindow::AccessibleBoardWindow(GameWindow* window)
     : QAccessibleWidget(window, QAccessible::Window) {}
 
-QAccessibleInterface* AccessibleBoardWindow::board() const {
-    BoardCells* cells = BoardCells::of(*widget());
-    return cells == nullptr ? nullptr : QAccessible::queryAccessibleInterface(cells);
+QString AccessibleBoardWindow::text(QAccessible::Text t) const {
+    if (t == QAccessible::Description) {
+        return static_cast<const GameWindow*>(widget())->description();
+    }
+    return QAccessibleWidget::text(t);
+}
+
+QList<QAccessibleInterface*> AccessibleBoardWindow::children() const {
+    QList<QAccessibleInterface*> found;
+    if (BoardCells* cells = BoardCells::of(*widget())) {
+        found.append(QAccessible::queryAccessibleInterface(cells));
+    }
+    if (Announcement* announcement = Announcement::find(*widget())) {
+        found.append(QAccessible::queryAccessibleInterface(announcement));
+    }
+    return found;
 }
 
 QAccessibleInterface* AccessibleBoardWindow::childAt(int x, int y) const {
-    QAccessibleInterface* table = board();
-    return table != nullptr && table->rect().contains(x, y) ? table : nullptr;
+    for (QAccessibleInterface* child : children()) {
+        if (child->rect().contains(x, y)) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 QAccessibleInterface* AccessibleBoardWindow::child(int index) const {
-    return index == 0 ? board() : nullptr;
+    const QList<QAccessibleInterface*> all = children();
+    return index >= 0 && index < all.size() ? all[index] : nullptr;
 }
 
 int AccessibleBoardWindow::childCount() const {
-    return board() != nullptr ? 1 : 0;
+    return static_cast<int>(children().size());
 }
 
 int AccessibleBoardWindow::indexOfChild(const QAccessibleInterface* child) const {
-    const QAccessibleInterface* table = board();
-    return child != nullptr && child == table ? 0 : -1;
+    return static_cast<int>(children().indexOf(const_cast<QAccessibleInterface*>(child)));
 }

@@ -11,8 +11,12 @@
 #include "shell/qt/virtual_keys.h"
 #include "shell/qt/x11_keymap.h"
 
-GameWindow::GameWindow(const WindowForm& form)
-    : QWidget(nullptr), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
+GameWindow::GameWindow(const WindowForm& form, X11Keymap& keymap)
+    : QWidget(nullptr),
+      onKeyReleased_(form.onKeyReleased),
+      onDescribe_(form.onDescribe),
+      keymap_(keymap),
+      dragAnywhere_(form.dragAnywhere) {
     Qt::WindowFlags flags = Qt::Window;
     if (form.frameless) {
         flags |= Qt::FramelessWindowHint;
@@ -33,13 +37,17 @@ GameWindow::GameWindow(const WindowForm& form)
     setFixedSize(form.width, form.height);
 }
 
+QString GameWindow::description() const {
+    return onDescribe_ == nullptr ? QString() : QString::fromStdString(onDescribe_());
+}
+
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
     // A held key moves once, at its real release.
     if (event->isAutoRepeat() || onKeyReleased_ == nullptr) {
         return;
     }
-    const std::optional<int> letter = releasedLetterCode(
-        event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers());
+    const std::optional<int> letter =
+        keymap_.releasedLetterCode(event->nativeScanCode(), event->nativeVirtualKey());
     const int code = letter ? *letter : windowsVirtualKey(event->key());
     if (code != 0) {
         onKeyReleased_(code, modifierFlags(event->modifiers()));

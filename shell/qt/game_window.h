@@ -9,11 +9,14 @@
 
 #include "shell/window_form.h"
 
+class X11Keymap;
+
 class GameWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GameWindow(const WindowForm& form);
+    // The keymap gives released letter keys their codes for as long as the window takes keys.
+    GameWindow(const WindowForm& form, X11Keymap& keymap);
 
     // Cuts the window to a shape where the platform can; where its masks limit only input, the
     // labels leave what lies outside the shape unpainted.
@@ -25,6 +28,9 @@ public:
     // elsewhere the window stays opaque and Qt is not asked.
     void setOpacityLevel(double level);
     double opacityLevel() const { return opacityLevel_; }
+
+    // The form's description of the window, asked anew each time; empty where it has none.
+    QString description() const;
 
 signals:
     // Emitted from worker threads; a queued connection applies it on the GUI thread. Qt copies
@@ -39,6 +45,8 @@ protected:
 
 private:
     KeyReleasedHandler onKeyReleased_;
+    DescriptionHandler onDescribe_;
+    X11Keymap& keymap_;
     bool dragAnywhere_;
     bool dragging_ = false;
     QPoint dragOffset_;

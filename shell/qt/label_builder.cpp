@@ -9,15 +9,12 @@
 
 #include "shell/qt/tile_label.h"
 
-QColor toQColor(ColourValue colour) {
-    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
-}
-
 QColor buttonFace() {
     return QApplication::palette().color(QPalette::Button);
 }
 
-TileLabel* buildLabel(QWidget& window, std::shared_ptr<const ControlForm> form) {
+TileLabel* buildLabel(QWidget& window, std::shared_ptr<const ControlForm> form,
+                      const TileLabel* source) {
     auto* label = new TileLabel(&window, std::move(form));
     const ControlForm& settings = *label->form();
     label->setObjectName(QString::fromStdString(settings.name));
@@ -25,7 +22,9 @@ TileLabel* buildLabel(QWidget& window, std::shared_ptr<const ControlForm> form) 
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setText(QString::fromStdString(settings.caption));
-    if (settings.font) {
+    if (source != nullptr) {
+        label->setFont(source->font());
+    } else if (settings.font) {
         QFont font = label->font();
         QStringList families;
         for (const std::string& family : settings.font->families) {

@@ -10,10 +10,15 @@
 class QWidget;
 class TileLabel;
 
-QColor toQColor(ColourValue colour);
+inline QColor toQColor(ColourValue colour) {
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
 // The system's button face, the background of a label whose form gives none.
 QColor buttonFace();
 
 // A label on `window` as `form` describes it: place, size, caption, font, colours, alignment,
-// visibility and the handlers it runs.
-TileLabel* buildLabel(QWidget& window, std::shared_ptr<const ControlForm> form);
+// visibility and the handlers it runs. A clone passes its source, whose font it then shares
+// rather than builds alike: labels whose fonts share their data compare them at a glance, which
+// every paint of a tile does.
+TileLabel* buildLabel(QWidget& window, std::shared_ptr<const ControlForm> form,
+                      const TileLabel* source = nullptr);

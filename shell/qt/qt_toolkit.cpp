@@ -1,6 +1,7 @@
 // The toolkit on Qt 6 Widgets.
 #include "shell/qt/qt_toolkit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -18,12 +19,15 @@
 #include "shell/board_declaration.h"
 #include "shell/fatal.h"
 #include "shell/qt/accessibility.h"
+#include "shell/qt/announcement.h"
 #include "shell/qt/board_cells.h"
 #include "shell/qt/game_window.h"
 #include "shell/qt/label_builder.h"
 #include "shell/qt/platform_capabilities.h"
+#include "shell/qt/qt_messages.h"
 #include "shell/qt/tile_label.h"
 #include "shell/qt/x11_display.h"
+#include "shell/qt/x11_keymap.h"
 #include "shell/round_rect.h"
 
 namespace {
@@ -56,6 +60,7 @@ void applyOpacity(GameWindow* window, int alpha) {
 }  // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) {
+    quietenQtMessages();
     installAccessibility();
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);
@@ -66,6 +71,7 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     enableDetectableAutoRepeat();
+    keymap_ = std::make_unique<X11Keymap>();
 }
 
 QtToolkit::~QtToolkit() {
@@ -125,7 +131,7 @@ void QtToolkit::endProgram(int exitCode) {
 
 TileRef QtToolkit::loadWindow(const WindowForm& form) {
     WindowEntry& entry = windows_[form.id];
-    entry.window = new GameWindow(form);
+    entry.window = new GameWindow(form, *keymap_);
     GameWindow& window = *entry.window;
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, buttonFace());
@@ -275,7 +281,7 @@ void QtToolkit::showGeometryNow(TileRef control) {
 TileRef QtToolkit::clone(TileRef source) {
     TileLabel& original = label(source);
     WindowEntry& entry = windows_.at(source.window);
-    TileLabel* copy = buildLabel(*entry.window, original.form());
+    TileLabel* copy = buildLabel(*entry.window, original.form(), &original);
     copy->setGeometry(original.geometry());
     copy->hide();
     copy->stackUnder(&original);
@@ -362,6 +368,14 @@ void QtToolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, in
     GameWindow& window = windowOf(handle);
     window.setShape(shape);
     window.update();
+}
+
+bool QtToolkit::assistiveTechnologyListens() {
+    return QAccessible::isActive();
+}
+
+void QtToolkit::announce(TileRef window, const std::string& message) {
+    Announcement::of(resolve({window.window, 0})).say(QString::fromStdString(message));
 }
 
 bool QtToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {

@@ -17,6 +17,7 @@ class QApplication;
 class QWidget;
 class GameWindow;
 class TileLabel;
+class X11Keymap;
 
 class QtToolkit : public Toolkit {
 public:
@@ -59,6 +60,9 @@ public:
     void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
                            int cornerHeight) override;
 
+    bool assistiveTechnologyListens() override;
+    void announce(TileRef window, const std::string& message) override;
+
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 
     bool startThread(ThreadRoutine routine) override;
@@ -88,6 +92,8 @@ private:
     void endRun();
 
     std::unique_ptr<QApplication> application_;
+    // The letter keys' keymap, watching the application's X connection; the windows read it.
+    std::unique_ptr<X11Keymap> keymap_;
     // GUI thread only.
     std::map<std::uint32_t, WindowEntry> windows_;
     // Written on the GUI thread; workers read it only inside threadGate_.whileOpen, so never

@@ -1,60 +1,43 @@
 // Qt keys and modifiers as Windows virtual-key codes and modifier flags.
 #include "shell/qt/virtual_keys.h"
 
+#include "shell/key_codes.h"
 #include "shell/window_form.h"
 
+namespace {
+
+// `count` Qt keys from `qtKey` on, giving the codes from `code` on in the same order.
+struct KeyRun {
+    int qtKey;
+    int count;
+    int code;
+};
+
+// The move keys' runs first: a key is looked up at every release.
+constexpr KeyRun kKeyRuns[] = {
+    {Qt::Key_A, 26, letterKey('A')},  {Qt::Key_Left, 1, KeyLeft},
+    {Qt::Key_Up, 1, KeyUp},           {Qt::Key_Right, 1, KeyRight},
+    {Qt::Key_Down, 1, KeyDown},       {Qt::Key_0, 10, digitKey(0)},
+    {Qt::Key_F1, 24, functionKey(1)}, {Qt::Key_Backspace, 1, KeyBackspace},
+    {Qt::Key_Tab, 1, KeyTab},         {Qt::Key_Return, 1, KeyReturn},
+    {Qt::Key_Enter, 1, KeyReturn},    {Qt::Key_Shift, 1, KeyShift},
+    {Qt::Key_Control, 1, KeyControl}, {Qt::Key_Alt, 1, KeyAlt},
+    {Qt::Key_Pause, 1, KeyPause},     {Qt::Key_CapsLock, 1, KeyCapsLock},
+    {Qt::Key_Escape, 1, KeyEscape},   {Qt::Key_Space, 1, KeySpace},
+    {Qt::Key_PageUp, 1, KeyPageUp},   {Qt::Key_PageDown, 1, KeyPageDown},
+    {Qt::Key_End, 1, KeyEnd},         {Qt::Key_Home, 1, KeyHome},
+    {Qt::Key_Insert, 1, KeyInsert},   {Qt::Key_Delete, 1, KeyDelete},
+};
+
+}  // namespace
+
 int windowsVirtualKey(int qtKey) {
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
-        return qtKey;
+    for (const KeyRun& run : kKeyRuns) {
+        if (qtKey >= run.qtKey && qtKey < run.qtKey + run.count) {
+            return run.code + (qtKey - run.qtKey);
+        }
     }
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
-        return 0x70 + (qtKey - Qt::Key_F1);
-    }
-    switch (qtKey) {
-        case Qt::Key_Left:
-            return 0x25;
-        case Qt::Key_Up:
-            return 0x26;
-        case Qt::Key_Right:
-            return 0x27;
-        case Qt::Key_Down:
-            return 0x28;
-        case Qt::Key_Backspace:
-            return 0x08;
-        case Qt::Key_Tab:
-            return 0x09;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 0x0D;
-        case Qt::Key_Shift:
-            return 0x10;
-        case Qt::Key_Control:
-            return 0x11;
-        case Qt::Key_Alt:
-            return 0x12;
-        case Qt::Key_Pause:
-            return 0x13;
-        case Qt::Key_CapsLock:
-            return 0x14;
-        case Qt::Key_Escape:
-            return 0x1B;
-        case Qt::Key_Space:
-            return 0x20;
-        case Qt::Key_PageUp:
-            return 0x21;
-        case Qt::Key_PageDown:
-            return 0x22;
-        case Qt::Key_End:
-            return 0x23;
-        case Qt::Key_Home:
-            return 0x24;
-        case Qt::Key_Insert:
-            return 0x2D;
-        case Qt::Key_Delete:
-            return 0x2E;
-        default:
-            return 0;
-    }
+    return 0;
 }
 
 int modifierFlags(Qt::KeyboardModifiers modifiers) {

@@ -1,11 +1,11 @@
-// The key codes the window's handlers take on every platform: Windows virtual-key codes, the
-// home platform's, with the modifier flags held at a key's release. Qt's keys become them here.
+// Qt's keys as the key codes the window's handlers take (shell/key_codes.h), and the modifiers
+// held at a key's release as the handlers' flags.
 #pragma once
 
 #include <Qt>
 
-// The Windows virtual-key code of a Qt key (letters and digits as their capitals and digits,
-// arrows, the common editing and function keys); 0 for a key without one.
+// The code of a Qt key (letters, digits, arrows, the common editing and function keys); 0 for a
+// key without one.
 int windowsVirtualKey(int qtKey);
 
 // Ctrl 1, Shift 2, Alt 4.

@@ -16,11 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <xcb/xcb.h>
-// The XKB header names a member `explicit`, which C++ reserves.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
+#include "shell/qt/xcb_xkb.h"
 
 xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

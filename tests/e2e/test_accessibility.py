@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end test of the game as a screen reader reads it through AT-SPI, on a session bus of
-the test's own with AT-SPI's bus and Qt's accessibility on: the window is a frame named by its title holding
-a 5 × 5 table and no labels; after each of a few verified moves every cell's name and place agree
+the test's own with AT-SPI's bus and Qt's accessibility on: the window is a frame named by its
+title holding a 5 × 5 table named "Board" and its announcement, and no labels; after each of a
+few verified moves every cell's name and place agree
 with the board on the screen, and the move raises name changes for exactly the cells it changed;
 the lost prompt reads its title and text, and its No button, pressed through the action
 interface, answers it and keeps the board."""
@@ -45,16 +46,19 @@ def check_tree(checks, app):
     checks.equal([(atspi.role(frame), frame.name) for frame in frames], [("frame", TITLE)],
                  "the application's one window")
     inside = atspi.children(frames[0]) if frames else []
-    checks.equal([atspi.role(child) for child in inside], ["table"],
-                 "what the frame holds")
+    checks.equal([(atspi.role(child), child.name) for child in inside][:1], [("table", "Board")],
+                 "what the frame holds first: the board")
+    checks.equal([atspi.role(child) for child in inside][1:], ["notification"],
+                 "what the frame holds beside the board: its announcement")
     if not inside or atspi.role(inside[0]) != "table":
         raise Failure("no board table to read:\n" + tree)
     table = inside[0]
     grid = table.queryTable()
     checks.equal((grid.nRows, grid.nColumns), (5, 5), "the table's rows and columns")
     roles = sorted(atspi.role(accessible) for accessible in everything)
-    checks.expect(roles == sorted(["frame", "table"] + ["table cell"] * 25),
-                  "beneath the application: the frame, the table and 25 cells, no label", tree)
+    checks.expect(roles == sorted(["frame", "table", "notification"] + ["table cell"] * 25),
+                  "beneath the application: the frame, the table, 25 cells and the "
+                  "announcement, no label", tree)
     return table
 
 
@@ -77,6 +81,9 @@ def move_heard(checks, player, table, listener, direction, number):
     heard = []
     for source in listener.take():
         source.clear_cache()
+        # The move's announcement renames the frame's notification too.
+        if atspi.role(source) != "table cell":
+            continue
         index = source.getIndexInParent()
         heard.append((index // 5, index % 5, source.name))
     heard.sort()

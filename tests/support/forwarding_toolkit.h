@@ -55,6 +55,11 @@ public:
         next_.setRoundRectShape(window, right, bottom, cornerWidth, cornerHeight);
     }
 
+    bool assistiveTechnologyListens() override { return next_.assistiveTechnologyListens(); }
+    void announce(TileRef window, const std::string& message) override {
+        next_.announce(window, message);
+    }
+
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override {
         return next_.askYesNo(owner, text, title);
     }

@@ -196,6 +196,16 @@ void RecordingToolkit::setRoundRectShape(NativeHandle window, int right, int bot
     shapes.push_back({window, right, bottom, cornerWidth, cornerHeight});
 }
 
+void RecordingToolkit::announce(TileRef window, const std::string& message) {
+    state({window.window, 0});
+    announcements.push_back(message);
+}
+
+std::string RecordingToolkit::description(TileRef window) const {
+    const WindowForm& form = forms_.at(window.window);
+    return form.onDescribe == nullptr ? std::string() : form.onDescribe();
+}
+
 bool RecordingToolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {
     if (answers_.empty()) {
         fatalError("a prompt was shown with no scripted answer: " + text);

@@ -82,6 +82,9 @@ public:
     // Every caption and colour write, in order: "caption w:c text" and "colour w:c value".
     std::vector<std::string> writeLog;
     std::vector<RecordedPrompt> prompts;
+    // Whether assistive technology listens, as the test sets it, and what was announced.
+    bool listening = false;
+    std::vector<std::string> announcements;
     // Each window's declared board, by window id.
     std::map<std::uint32_t, RecordedBoard> boards;
     std::vector<RecordedShape> shapes;
@@ -131,7 +134,12 @@ public:
     void setRoundRectShape(NativeHandle window, int right, int bottom, int cornerWidth,
                            int cornerHeight) override;
 
+    bool assistiveTechnologyListens() override { return listening; }
+    void announce(TileRef window, const std::string& message) override;
+
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
+    // The window's description as assistive technology would read it.
+    std::string description(TileRef window) const;
 
     bool startThread(ThreadRoutine routine) override;
     void sleepMilliseconds(int milliseconds) override {

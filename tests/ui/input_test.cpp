@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/key_codes.h"
 #include "tests/support/board_text.h"
 #include "tests/support/spy_board.h"
 #include "tests/ui/toolkit_fixture.h"
@@ -31,9 +32,10 @@ struct MoveKey {
 };
 
 constexpr MoveKey kMoveKeys[] = {
-    {0x26, "Up", "moveUp"},       {0x28, "Down", "moveDown"}, {0x25, "Left", "moveLeft"},
-    {0x27, "Right", "moveRight"}, {0x57, "W", "moveUp"},      {0x53, "S", "moveDown"},
-    {0x41, "A", "moveLeft"},      {0x44, "D", "moveRight"},
+    {KeyUp, "Up", "moveUp"},           {KeyDown, "Down", "moveDown"},
+    {KeyLeft, "Left", "moveLeft"},     {KeyRight, "Right", "moveRight"},
+    {letterKey('W'), "W", "moveUp"},   {letterKey('S'), "S", "moveDown"},
+    {letterKey('A'), "A", "moveLeft"}, {letterKey('D'), "D", "moveRight"},
 };
 
 void PrintTo(const MoveKey& key, std::ostream* out) {
@@ -71,7 +73,8 @@ TEST_F(SpyBoardTest, EveryOtherKeyDoesNothingNotEvenTheStatusCheck) {
     spy->status = Lost;
     // Ready for a prompt that must not come.
     tk.scriptAnswers({false});
-    std::vector<int> codes = {-1, 0x100, 0x10026, 0x1057};
+    // Move keys' codes with higher bits set, then every code of a byte.
+    std::vector<int> codes = {-1, 0x100, KeyUp + 0x10000, letterKey('W') + 0x1000};
     for (int code = 0; code <= 0xff; ++code) {
         if (!isMoveKey(code)) {
             codes.push_back(code);
@@ -107,7 +110,7 @@ TEST_P(StatusPromptTest, PromptAndAnswerDecideOnANewGame) {
     const StatusCase& c = GetParam();
     spy->status = c.status;
     tk.scriptAnswers({c.answer});
-    handleMoveKey(0x25, 0);
+    handleMoveKey(KeyLeft, 0);
 
     std::vector<std::string> expected = {"moveLeft", "checkStatus"};
     if (c.newGame) {
@@ -182,7 +185,7 @@ TEST_P(EndedBoardTest, NoKeepsTheBoardAndEveryMoveKeyAsksAgain) {
 TEST_P(EndedBoardTest, YesStartsANewGameWithTwoTiles) {
     tk.scriptAnswers({true});
     tk.scriptDraws({2, 3, 1, 4, 1, 2});
-    tk.releaseKey(0x44);
+    tk.releaseKey(letterKey('D'));
 
     ASSERT_EQ(tk.prompts.size(), 1u);
     EXPECT_EQ(tk.prompts[0].text, GetParam().promptText);

@@ -1,9 +1,9 @@
 // What assistive technology reads of the main window, asked of Qt as its bridge asks: a frame
-// named by the title holding the board as a 5 × 5 table in board order, each cell named by its
-// caption or "empty" and knowing its row and column; nothing of the hidden template, the
-// backdrop or any label the program did not declare a cell, and no board on a window without one.
-// The name changes a move reports reach only a listening screen reader, so they are checked end to
-// end (tests/e2e/test_accessibility.py).
+// named by the title and described by its tiles, holding its announcement and the board as a
+// 5 × 5 table in board order, each cell named by its caption or "empty" and knowing its row and
+// column; nothing of the hidden template, the backdrop or any label the program did not declare
+// a cell, and no board on a window without one. What a listening screen reader hears is checked
+// end to end (tests/e2e/test_accessibility.py, tests/e2e/test_orca.py).
 #include <QAccessible>
 #include <QLabel>
 #include <set>
@@ -12,6 +12,7 @@
 
 #include "shell/fatal.h"
 #include "shell/program.h"
+#include "shell/qt/qt_messages.h"
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
@@ -48,25 +49,31 @@ void collect(QAccessibleInterface* from, std::vector<QAccessibleInterface*>& int
     }
 }
 
-TEST(Accessibility, WindowIsAFrameHoldingOnlyTheBoardTable) {
+TEST(Accessibility, WindowIsAFrameHoldingTheBoardTableAndItsAnnouncement) {
     QAccessibleInterface* window = frame();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Ulvreth_2048"));
-    ASSERT_EQ(window->childCount(), 1);
+    ASSERT_EQ(window->childCount(), 2);
+    // What the start announced, there to be read; it takes no room on the board.
+    QAccessibleInterface* announcement = window->child(1);
+    EXPECT_EQ(announcement->role(), QAccessible::Notification);
+    EXPECT_TRUE(announcement->text(QAccessible::Name).startsWith(QStringLiteral("New game. ")));
+    EXPECT_TRUE(announcement->rect().isEmpty());
 
     QAccessibleInterface* board = table();
     EXPECT_EQ(board->role(), QAccessible::Table);
+    EXPECT_EQ(board->text(QAccessible::Name), QStringLiteral("Board"));
     ASSERT_NE(board->tableInterface(), nullptr);
     EXPECT_EQ(board->tableInterface()->rowCount(), 5);
     EXPECT_EQ(board->tableInterface()->columnCount(), 5);
 
     std::vector<QAccessibleInterface*> beneath;
     collect(window, beneath);
-    ASSERT_EQ(beneath.size(), 26u);
+    ASSERT_EQ(beneath.size(), 27u);
     std::set<QObject*> tiles;
     for (QAccessibleInterface* below : beneath) {
-        if (below != board) {
+        if (below != board && below != announcement) {
             EXPECT_EQ(below->role(), QAccessible::Cell);
             tiles.insert(below->object());
         }
@@ -117,6 +124,21 @@ TEST(Accessibility, CellsAreNamedByCaptionInBoardOrder) {
     EXPECT_EQ(grid->cellAt(0, -1), nullptr);
 }
 
+TEST(Accessibility, TheWindowDescribesItsBoardWhenAsked) {
+    showBoard("0 0 0 0 0 / 0 8 0 0 2 / 0 0 0 0 0 / 0 0 0 0 0 / 2048 0 0 0 0");
+    EXPECT_EQ(
+        frame()->text(QAccessible::Description),
+        QStringLiteral("Board: 8 at row 2 column 2, 2 at row 2 column 5, 2048 at row 5 column 1."));
+}
+
+TEST(Accessibility, AnAnnouncementRenamesTheNotification) {
+    toolkit().announce(mainWindow, "Left. Nothing moved.");
+    QAccessibleInterface* announcement = frame()->child(1);
+    ASSERT_NE(announcement, nullptr);
+    EXPECT_EQ(announcement->text(QAccessible::Name), QStringLiteral("Left. Nothing moved."));
+    EXPECT_EQ(frame()->childCount(), 2);
+}
+
 TEST(Accessibility, OnlyDeclaredLabelsAreCells) {
     // A clone made after the board was declared, shown where a cell stands.
     Toolkit& tk = toolkit();
@@ -143,6 +165,17 @@ TEST(Accessibility, OnlyDeclaredLabelsAreCells) {
         ASSERT_NE(label, nullptr);
         EXPECT_NE(label->role(), QAccessible::Cell);
     }
+}
+
+TEST(Accessibility, ASlowScreenReaderIsNoNoiseYetOtherMessagesPass) {
+    // Qt's own report when a screen reader was slow to take a key; the key still arrives.
+    qWarning() << "QSpiApplication::keyEventError "
+               << "org.freedesktop.DBus.Error.NoReply"
+               << "Did not receive a reply.";
+    EXPECT_TRUE(isQuietQtMessage(QStringLiteral(
+        "QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"...\"")));
+    EXPECT_FALSE(isQuietQtMessage(QStringLiteral("QSpiAccessibleBridge: Could not connect")));
+    EXPECT_FALSE(isQuietQtMessage(QStringLiteral("keyEventError")));
 }
 
 TEST(AccessibilityDeathTest, ABoardDeclaredTwiceOrOfAMissingControlIsFatal) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "shell/key_codes.h"
 #include "shell/program.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/input.h"
@@ -125,32 +126,32 @@ TEST_P(WindowKeyCodes, ReleasePassesTheVirtualKeyCodeAndModifierFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, WindowKeyCodes,
-    ::testing::Values(KeyCodeCase{"Left", Qt::Key_Left, kNone, 0x25, 0},
-                      KeyCodeCase{"Up", Qt::Key_Up, kNone, 0x26, 0},
-                      KeyCodeCase{"Right", Qt::Key_Right, kNone, 0x27, 0},
-                      KeyCodeCase{"Down", Qt::Key_Down, kNone, 0x28, 0},
-                      KeyCodeCase{"A", Qt::Key_A, kNone, 0x41, 0},
-                      KeyCodeCase{"CtrlW", Qt::Key_W, kCtrl, 0x57, 1},
-                      KeyCodeCase{"ShiftW", Qt::Key_W, kShift, 0x57, 2},
-                      KeyCodeCase{"AltW", Qt::Key_W, Qt::AltModifier, 0x57, 4},
+    ::testing::Values(KeyCodeCase{"Left", Qt::Key_Left, kNone, KeyLeft, 0},
+                      KeyCodeCase{"Up", Qt::Key_Up, kNone, KeyUp, 0},
+                      KeyCodeCase{"Right", Qt::Key_Right, kNone, KeyRight, 0},
+                      KeyCodeCase{"Down", Qt::Key_Down, kNone, KeyDown, 0},
+                      KeyCodeCase{"A", Qt::Key_A, kNone, letterKey('A'), 0},
+                      KeyCodeCase{"CtrlW", Qt::Key_W, kCtrl, letterKey('W'), 1},
+                      KeyCodeCase{"ShiftW", Qt::Key_W, kShift, letterKey('W'), 2},
+                      KeyCodeCase{"AltW", Qt::Key_W, Qt::AltModifier, letterKey('W'), 4},
                       KeyCodeCase{"CtrlShiftAltZ", Qt::Key_Z, kCtrl | kShift | Qt::AltModifier,
-                                  0x5A, 7},
-                      KeyCodeCase{"KeypadUp", Qt::Key_Up, Qt::KeypadModifier, 0x26, 0},
-                      KeyCodeCase{"Digit0", Qt::Key_0, kNone, 0x30, 0},
-                      KeyCodeCase{"Digit9", Qt::Key_9, kNone, 0x39, 0},
-                      KeyCodeCase{"F1", Qt::Key_F1, kNone, 0x70, 0},
-                      KeyCodeCase{"F24", Qt::Key_F24, kNone, 0x87, 0},
-                      KeyCodeCase{"Backspace", Qt::Key_Backspace, kNone, 0x08, 0},
-                      KeyCodeCase{"Tab", Qt::Key_Tab, kNone, 0x09, 0},
-                      KeyCodeCase{"Return", Qt::Key_Return, kNone, 0x0D, 0},
-                      KeyCodeCase{"Enter", Qt::Key_Enter, Qt::KeypadModifier, 0x0D, 0},
+                                  letterKey('Z'), 7},
+                      KeyCodeCase{"KeypadUp", Qt::Key_Up, Qt::KeypadModifier, KeyUp, 0},
+                      KeyCodeCase{"Digit0", Qt::Key_0, kNone, digitKey(0), 0},
+                      KeyCodeCase{"Digit9", Qt::Key_9, kNone, digitKey(9), 0},
+                      KeyCodeCase{"F1", Qt::Key_F1, kNone, functionKey(1), 0},
+                      KeyCodeCase{"F24", Qt::Key_F24, kNone, functionKey(24), 0},
+                      KeyCodeCase{"Backspace", Qt::Key_Backspace, kNone, KeyBackspace, 0},
+                      KeyCodeCase{"Tab", Qt::Key_Tab, kNone, KeyTab, 0},
+                      KeyCodeCase{"Return", Qt::Key_Return, kNone, KeyReturn, 0},
+                      KeyCodeCase{"Enter", Qt::Key_Enter, Qt::KeypadModifier, KeyReturn, 0},
                       // Once released, Shift is no longer held.
-                      KeyCodeCase{"Shift", Qt::Key_Shift, kShift, 0x10, 0},
-                      KeyCodeCase{"Escape", Qt::Key_Escape, kNone, 0x1B, 0},
-                      KeyCodeCase{"Space", Qt::Key_Space, kNone, 0x20, 0},
-                      KeyCodeCase{"PageUp", Qt::Key_PageUp, kNone, 0x21, 0},
-                      KeyCodeCase{"Home", Qt::Key_Home, kNone, 0x24, 0},
-                      KeyCodeCase{"Delete", Qt::Key_Delete, kNone, 0x2E, 0},
+                      KeyCodeCase{"Shift", Qt::Key_Shift, kShift, KeyShift, 0},
+                      KeyCodeCase{"Escape", Qt::Key_Escape, kNone, KeyEscape, 0},
+                      KeyCodeCase{"Space", Qt::Key_Space, kNone, KeySpace, 0},
+                      KeyCodeCase{"PageUp", Qt::Key_PageUp, kNone, KeyPageUp, 0},
+                      KeyCodeCase{"Home", Qt::Key_Home, kNone, KeyHome, 0},
+                      KeyCodeCase{"Delete", Qt::Key_Delete, kNone, KeyDelete, 0},
                       KeyCodeCase{"Exclam", Qt::Key_Exclam, kShift, 0, 0},
                       KeyCodeCase{"Unknown", Qt::Key_unknown, kNone, 0, 0}),
     [](const ::testing::TestParamInfo<KeyCodeCase>& info) { return std::string(info.param.name); });
