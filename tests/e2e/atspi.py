@@ -1,11 +1,10 @@
 """What a screen reader does through AT-SPI, for the end-to-end tests: finds an application by its
 process, walks its tree, reads a table's cells with their places, listens for events and presses
-buttons. Needs Debian's python3 with python3-pyatspi, and a session bus on which AT-SPI's bus can
-start (at-spi2-core)."""
+buttons. Needs Debian's python3 with python3-pyatspi; the buses (services.SessionBus and
+services.AccessibilityBus) are named in the environment before the first look."""
 
-import os
-
-from harness import WAIT_TIMEOUT, Failure, wait_until
+from constants import WAIT_TIMEOUT
+from harness import Failure, Skip, eventually
 
 try:
     import gi
@@ -16,17 +15,12 @@ try:
 except (ImportError, ValueError):
     pyatspi = None
 
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
-def missing():
-    """What this machine lacks for reading programs through AT-SPI, or an empty list."""
-    lacking = []
+def require():
+    """Skips the test where this python3 cannot read programs through AT-SPI."""
     if pyatspi is None:
-        lacking.append("python3-pyatspi")
-    if not os.access(BUS_LAUNCHER, os.X_OK):
-        lacking.append("at-spi2-core")
-    return lacking
+        raise Skip("missing python3-pyatspi (pyatspi for this python3)")
 
 
 def pump():
@@ -51,7 +45,7 @@ def application(pid, timeout=WAIT_TIMEOUT):
                 continue  # an application that has just left
         return None
 
-    return wait_until(probe, f"process {pid} on the AT-SPI bus", timeout, interval=0.05)
+    return eventually(probe, f"process {pid} on the AT-SPI bus", timeout, interval=0.05)
 
 
 def role(accessible):
@@ -150,6 +144,6 @@ def find(accessibles, wanted_role, name=None):
 
 
 def wait_for(probe, what, timeout=WAIT_TIMEOUT):
-    """wait_until with the bus pumped before each look."""
-    return wait_until(lambda: pump() or probe(), what, timeout, interval=0.05)
+    """eventually with the bus pumped before each look."""
+    return eventually(lambda: pump() or probe(), what, timeout, interval=0.05)
 

@@ -1,26 +1,26 @@
 #!/usr/bin/env python3
-"""End-to-end test of the game as a screen reader reads it through AT-SPI, on a private session
-bus with AT-SPI's bus and Qt's accessibility on: the window is a frame named by its title holding
-a 5 × 5 table named "Board" and its announcement, and no labels; after each of a few verified moves every cell's name and place agree
+"""End-to-end test of the game as a screen reader reads it through AT-SPI, on a session bus of
+the test's own with AT-SPI's bus and Qt's accessibility on: the window is a frame named by its
+title holding a 5 × 5 table named "Board" and its announcement, and no labels; after each of a
+few verified moves every cell's name and place agree
 with the board on the screen, and the move raises name changes for exactly the cells it changed;
 the lost prompt reads its title and text, and its No button, pressed through the action
 interface, answers it and keeps the board."""
 
+import contextlib
 import os
 import random
-import shutil
-import subprocess
-import sys
 
 import atspi
-from harness import (PROMPT_TITLE, SKIPPED, TITLE, TOOLS, Display, Failure, Game, run_checks,
-                     wait_until)
-from tiles import BoardWatcher, explain_move, is_lost, show, slide
-from test_lost import play_until_prompt
+from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, TITLE
+from display import Display, Game
+from harness import Failure, eventually, run_checks
+from player import Player
+from reader import BoardReader
+from rules import is_lost, moves_possible, show
+from services import AccessibilityBus, SessionBus
+from steps import play_until_prompt
 
-ARROWS = {"left": "Left", "up": "Up", "right": "Right", "down": "Down"}
-LOST_TEXT = "Sorry你输了，是否再来一次？"
-IN_SESSION = "--in-private-session"
 VERIFIED_MOVES = 6
 WARM_UP_MOVES = 5
 
@@ -69,15 +69,13 @@ def check_cells(checks, table, board, when):
                   f"screen:\n{show(board)}\nread: {read}")
 
 
-def move_heard(checks, game, watcher, table, listener, board, direction, number):
+def move_heard(checks, player, table, listener, direction, number):
     """Makes one move that changes the board; checks it on the screen, then the name changes
     against the cells it changed, then every cell."""
     listener.take()
-    game.key(ARROWS[direction])
-    after = watcher.read_changed(board, f"move{number}-{direction}")
-    problem = explain_move(board, after, direction)
-    checks.expect(problem is None, f"move {number} {direction} on the screen",
-                  f"{show(board)}\n->\n{show(after)}\n{problem}")
+    board = player.board
+    after = player.move([ARROWS[direction]], direction, f"move {number}: {ARROWS[direction]}",
+                        f"move{number}-{direction}")
     listener.settle(table)
     # Each event as a screen reader takes it: the cell's place, and its name read afresh.
     heard = []
@@ -95,18 +93,18 @@ def move_heard(checks, game, watcher, table, listener, board, direction, number)
                   f"move {number} raises a name change for exactly the {len(changed)} cells "
                   "it changed, with their new names", f"heard {heard}\nchanged {changed}")
     check_cells(checks, table, after, f"after move {number}")
-    return after
 
 
-def answer_lost_prompt(checks, display, game, watcher, app):
-    play_until_prompt(display, game)
+def answer_lost_prompt(checks, game, reader, app):
+    play_until_prompt(game)
     game.wait_prompt()
+
     def lost_board():
-        board = watcher.read()
+        board = reader.read()
         return board if is_lost(board) else None
 
     # The prompt's own loop paints the last move.
-    lost = wait_until(lost_board, "the lost board on the screen")
+    lost = eventually(lost_board, "the lost board on the screen")
 
     def prompt():
         found = [window for window in atspi.children(app) if window.name == PROMPT_TITLE]
@@ -129,67 +127,49 @@ def answer_lost_prompt(checks, display, game, watcher, app):
         raise Failure("the prompt has no No button:\n" + tree)
     atspi.press(no[0])
     game.wait_no_prompt()
-    after = watcher.read("after-no")
+    after = reader.read("after-no")
     checks.expect(after == lost, "No pressed through AT-SPI keeps the lost board", show(after))
     checks.equal(game.process.poll(), None, "the game runs on after the prompt")
 
 
 def body(args, checks):
     random.seed()
-    env = {"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
-           "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-    with Display(args.width, args.height, False, args.artifacts) as display, \
-            Game(display, args.binary, env=env) as game:
+    atspi.require()
+    with contextlib.ExitStack() as stack:
+        display = stack.enter_context(Display(args))
+        bus = stack.enter_context(SessionBus(args.artifacts, display.env))
+        a11y = stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
+        # The test reads as a screen reader on the buses of the test's own.
+        os.environ.update(DBUS_SESSION_BUS_ADDRESS=bus.address, AT_SPI_BUS_ADDRESS=a11y.address)
+        game = stack.enter_context(Game(display, args.binary, env={
+            "DBUS_SESSION_BUS_ADDRESS": bus.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
         game.find_window()
         game.focus()
-        watcher = BoardWatcher(display, game)
-        board = watcher.read("opened")
+        player = Player(checks, game.key, BoardReader.of(game))
         app = atspi.application(game.process.pid)
         table = check_tree(checks, app)
-        check_cells(checks, table, board, "at the start")
+        check_cells(checks, table, player.board, "at the start")
 
         with atspi.Listener("object:property-change:accessible-name") as listener:
             # Qt learns of a new listener from the registry, on another path than this test's
             # calls: moves are made until one is heard at all.
             for attempt in range(1, WARM_UP_MOVES + 1):
-                direction = next(d for d in ARROWS if slide(board, d) != board)
-                game.key(ARROWS[direction])
-                board = watcher.read_changed(board, f"warm-up{attempt}")
+                direction = moves_possible(player.board)[0]
+                player.move([ARROWS[direction]], direction, label=f"warm-up{attempt}")
                 listener.settle(table)
                 if listener.take():
                     break
             else:
                 raise Failure(f"no name change heard in {WARM_UP_MOVES} moves")
             for number in range(1, VERIFIED_MOVES + 1):
-                options = [d for d in ARROWS if slide(board, d) != board]
+                options = moves_possible(player.board)
                 if not options:
                     break
-                board = move_heard(checks, game, watcher, table, listener, board,
-                                   random.choice(options), number)
+                move_heard(checks, player, table, listener, random.choice(options), number)
 
-        answer_lost_prompt(checks, display, game, watcher, app)
+        answer_lost_prompt(checks, game, player.reader, app)
         checks.equal(game.stderr(), "", "standard error output")
 
 
-def main():
-    if IN_SESSION in sys.argv:
-        sys.argv.remove(IN_SESSION)
-        # The buses' own messages go to their log; the test's go with its output.
-        os.dup2(1, 2)
-        run_checks("accessibility", body, tools=lambda args: TOOLS)
-    lacking = atspi.missing() + ([] if shutil.which("dbus-run-session") else ["dbus-run-session"])
-    if lacking:
-        print(f"accessibility: skipped, missing {', '.join(lacking)}", flush=True)
-        sys.exit(SKIPPED)
-    # A session bus of the test's own, on which AT-SPI's bus starts when Qt asks for it.
-    # Beside the artifacts, which the test empties when it starts.
-    artifacts = sys.argv[sys.argv.index("--artifacts") + 1] if "--artifacts" in sys.argv else "."
-    os.makedirs(os.path.dirname(os.path.abspath(artifacts)), exist_ok=True)
-    with open(os.path.abspath(artifacts) + "-session-bus.log", "w") as log:
-        done = subprocess.run(["dbus-run-session", "--", sys.executable, "-B", *sys.argv,
-                               IN_SESSION], stdin=subprocess.DEVNULL, stderr=log)
-    sys.exit(done.returncode)
-
-
 if __name__ == "__main__":
-    main()
+    run_checks("accessibility", body)

@@ -4,15 +4,16 @@ released over a tile it collapses the window to 2 x 2 pixels, height first, and 
 with exit code 0. With --scale, under Qt scaling by that factor, every size is that many device
 pixels per window pixel, and each step shows under a window manager too."""
 
-import re
-import subprocess
 import time
 
-from harness import WINDOW_SIZE, Display, Game, run_checks, wait_until
-from tiles import TILE_STARTS, BoardWatcher
+from constants import ARROWS, TILE_STARTS, WINDOW_SIZE
+from display import Display, Game
+from harness import run_checks
+from player import Player
+from reader import BoardReader
+from rules import moves_possible
+from steps import CollapseWatch, expected_sizes, sizes_in_order
 
-CONFIGURE = re.compile(r"ConfigureNotify event, serial \d+, synthetic (YES|NO),.*?"
-                       r"\((-?\d+),(-?\d+)\), width (\d+), height (\d+)", re.S)
 # Right-button presses and releases that must leave the window alone, in window coordinates.
 HARMLESS = [
     ("a click on the gap between two tiles", (TILE_STARTS[2] - 5, TILE_STARTS[2] + 60), None),
@@ -20,15 +21,8 @@ HARMLESS = [
     ("a press on a tile released over the backdrop",
      (TILE_STARTS[1] + 60, TILE_STARTS[1] + 60), (12, TILE_STARTS[1] + 60)),
 ]
-STEPS = list(range(WINDOW_SIZE - 4, 1, -4))
-# A property of the test's, set on the game window to see that xev listens.
-XEV_PROBE = "_ULVRETH_TEST_XEV_LISTENS"
-
-
-def expected_sizes(scale):
-    """Every step of the collapse, in device pixels."""
-    return ([(WINDOW_SIZE * scale, h * scale) for h in STEPS] +
-            [(w * scale, 2 * scale) for w in STEPS])
+# A gesture's moment between pressing, moving and releasing the button.
+GESTURE_SECONDS = 0.1
 
 
 def at(origin, point, scale):
@@ -40,80 +34,46 @@ def right_button(display, origin, scale, press_at, release_at):
     display.xdotool("mousemove", *at(origin, press_at, scale), "mousedown", 3)
     try:
         if release_at is not None:
-            time.sleep(0.1)
+            time.sleep(GESTURE_SECONDS)
             display.xdotool("mousemove", *at(origin, release_at, scale))
-        time.sleep(0.1)
+        time.sleep(GESTURE_SECONDS)
     finally:
         display.xdotool("mouseup", 3)
-
-
-def read(path):
-    with open(path) as log:
-        return log.read()
-
-
-def xev_listens(display, window, log_path):
-    """Sets a property of the test's on the window; true once xev has reported it."""
-    if XEV_PROBE in read(log_path):
-        return True
-    display.tool("xprop", "-id", str(window), "-f", XEV_PROBE, "8s", "-set", XEV_PROBE, "1")
-    return False
-
-
-def sizes_in_order(events):
-    """The window sizes the events went through, each run of one size counted once."""
-    sizes = []
-    for _, _, _, width, height in events:
-        if not sizes or sizes[-1] != (width, height):
-            sizes.append((width, height))
-    return sizes
 
 
 def body(args, checks):
     scale = args.scale
     size = WINDOW_SIZE * scale
     env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
-    with Display(args.width, args.height, args.wm, args.artifacts) as display, \
-            Game(display, args.binary, env=env) as game:
+    with Display(args) as display, Game(display, args.binary, env=env) as game:
         window = game.find_window()
-        watcher = BoardWatcher(display, game, scale)
-        board = watcher.read("opened")
+        game.focus()
+        player = Player(checks, game.key, BoardReader.of(game, scale))
         origin = game.geometry()[:2]
 
         for name, press_at, release_at in HARMLESS:
             right_button(display, origin, scale, press_at, release_at)
-            time.sleep(0.5)
+        # A move key as the fence: once its move shows, the game has handled the clicks; the
+        # move, made on the board from before them, shows that they left the board.
+        direction = moves_possible(player.board)[0]
+        player.press([ARROWS[direction]],
+                     direction, "a move key after the harmless right-button clicks (they left "
+                     "the board)")
+        for name, _, _ in HARMLESS:
             checks.equal(game.process.poll(), None, f"the game keeps running after {name}")
             checks.equal(game.geometry(), origin + (size, size),
                          f"the window keeps its place and size after {name}")
-        checks.equal(watcher.read("after-harmless-clicks"), board,
-                     "the board after the harmless right-button clicks")
 
-        # xev reports every size and place the window goes through. It listens once it reports
-        # a property that the test sets on the window.
-        log_path = f"{args.artifacts}/xev.log"
-        with open(log_path, "w") as log:
-            xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", str(window), "-event",
-                                    "structure", "-event", "property"],
-                                   env=display.env, stdin=subprocess.DEVNULL, stdout=log,
-                                   stderr=subprocess.STDOUT)
-        try:
-            wait_until(lambda: xev_listens(display, window, log_path), "xev to listen",
-                       interval=0.1)
+        # Every size and place the window goes through, from the click to its end.
+        with CollapseWatch(display, window) as watch:
             tile = (TILE_STARTS[4] + 70, TILE_STARTS[3] + 20)
             display.xdotool("mousemove", *at(origin, tile, scale), "click", 3)
             checks.equal(game.wait_exit(), 0, "exit code after a right click on a tile")
-            # The window's end comes last: xev has then printed every event before it.
-            wait_until(lambda: "DestroyNotify" in read(log_path), "xev to report the window gone")
-        finally:
-            xev.terminate()
-            xev.wait()
+            watch.wait_destroyed()
         checks.equal(display.geometry(window), None, "the window is gone")
         checks.equal(game.stderr(), "", "standard error output")
 
-        events = [(synthetic == "YES", int(x), int(y), int(w), int(h))
-                  for synthetic, x, y, w, h in CONFIGURE.findall(read(log_path))]
-        sizes = sizes_in_order(events)
+        sizes = sizes_in_order(watch.configures)
         seen = f"sizes seen: {sizes}"
         checks.equal(sizes[-1] if sizes else None, (2 * scale, 2 * scale),
                      "the last size of the window")
@@ -128,7 +88,7 @@ def body(args, checks):
                       f"{2 * scale}", seen)
         # Without a window manager the window is a child of the root; with one, the manager's
         # synthetic events carry the place on the screen.
-        placed = [event[1:3] for event in events if event[0] == args.wm]
+        placed = [event[1:3] for event in watch.configures if event[0] == display.managed]
         checks.equal(placed[-1] if placed else None, at(origin, (364, 364), scale),
                      "the last place of the collapsed window, its centre kept")
 

@@ -4,12 +4,13 @@ screen the window is 1460 × 1460 device pixels at the placement formula's posit
 pixels, its corners are cut at the doubled shape, its tiles are where the doubled layout puts
 them, and the captions are drawn at the screen's own resolution, not enlarged."""
 
-from harness import WINDOW_SIZE, Display, Game, run_checks
-from tiles import BACKDROP, CAPTION, TILE_SIZE, BoardWatcher, show, tile_origin, tiles_of
+from constants import BACKDROP, CAPTION, CUT_CORNER, TILE_SIZE, WINDOW_SIZE, formula_place
+from display import Display, Game
+from harness import run_checks
+from reader import BoardReader, tile_origin
+from rules import is_opening, show
 
 SCALE = 2
-# The pixels cut away at the top-left corner at scale 1; each becomes a 2 × 2 block.
-CUT_CORNER = {(0, 0), (1, 0), (2, 0), (0, 1), (0, 2)}
 CORNER_AREA = 4  # window pixels checked at each corner, both ways
 
 
@@ -24,7 +25,7 @@ def check_corners(checks, image, origin, size):
         wrong = {}
         for dy in range(CORNER_AREA * SCALE):
             for dx in range(CORNER_AREA * SCALE):
-                cut = (dx // SCALE, dy // SCALE) in CUT_CORNER
+                cut = (dx // SCALE, dy // SCALE) in CUT_CORNER  # each pixel a 2 x 2 block
                 x = origin[0] + (last - dx if mirror_x else dx)
                 y = origin[1] + (last - dy if mirror_y else dy)
                 if image.pixel(x, y) != (root if cut else BACKDROP):
@@ -51,15 +52,13 @@ def check_caption(checks, image, origin, column, row):
 def body(args, checks):
     size = WINDOW_SIZE * SCALE
     logical = (args.width // SCALE, args.height // SCALE)
-    expected = (int((logical[0] - WINDOW_SIZE) / 2) * SCALE,
-                int((logical[1] - WINDOW_SIZE) / 4) * SCALE, size, size)
-    with Display(args.width, args.height, args.wm, args.artifacts) as display, \
+    expected = tuple(value * SCALE for value in formula_place(*logical)) + (size, size)
+    with Display(args) as display, \
             Game(display, args.binary, env={"QT_SCALE_FACTOR": str(SCALE)}) as game:
         game.find_window()
         checks.equal(game.geometry(), expected, "window left, top, width, height in device pixels")
-        board = BoardWatcher(display, game, SCALE).read("opened")
-        opening = tiles_of(board)
-        checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
+        board = BoardReader.of(game, SCALE).read("opened")
+        checks.expect(is_opening(board),
                       "the doubled tiles show the opening board of two tiles of 2 or 4",
                       show(board))
         image = display.screenshot()

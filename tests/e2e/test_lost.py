@@ -5,67 +5,49 @@ play-again prompt, answered No (the board stays, the next move key asks again) a
 over a tile act on the game window."""
 
 import random
-import time
 
-from harness import PROMPT_TITLE, Display, Failure, Game, run_checks
-from robustness import read_settled
-from tiles import TILE_STARTS, BoardWatcher, is_lost, show, tiles_of
+from constants import PROMPT_TITLE, TILE_STARTS
+from display import Display, Game
+from harness import pause, run_checks
+from reader import BoardReader
+from rules import is_lost, is_opening, show
+from steps import play_until_prompt
 
-MOVE_BUDGET = 4000
-BATCH = 25
-ARROWS = ["Left", "Up", "Right", "Down"]
 # Per run with and without a window manager: the answers No, the move key that asks again after
 # each of them, and the answer Yes; the two runs together use every key that answers.
 ANSWERS = {
     False: (["n", "Escape"], ["Left", "d"], "y"),
     True: (["Escape", "n"], ["Up", "a"], "Return"),
 }
-
-
-def play_until_prompt(display, game):
-    """Presses random arrow keys in batches until the prompt shows; returns the moves made.
-    Keys that arrive while the prompt is open only move its button focus."""
-    moves = 0
-    while moves < MOVE_BUDGET:
-        game.key(*random.choices(ARROWS, k=BATCH))
-        moves += BATCH
-        if game.prompts():
-            return moves
-    try:
-        game.wait_prompt()
-        return moves
-    except Failure:
-        display.screenshot("no-prompt")
-        raise Failure(f"no end-of-game prompt after {MOVE_BUDGET} random moves") from None
+# How long input that must change nothing is given to act: nothing marks its absence.
+QUIET_SECONDS = 0.5
 
 
 def check_prompt(checks, display, game, prompt, when):
-    checks.equal(display.window_name(prompt), PROMPT_TITLE, f"prompt title {when}")
-    transient = display.property(prompt, "WM_TRANSIENT_FOR") or ""
-    checks.expect(str(hex(game.window)) in transient,
-                  f"the prompt {when} belongs to the game window ({transient})")
+    checks.equal(display.x.text(prompt), PROMPT_TITLE, f"prompt title {when}")
+    transient = display.x.cardinals(prompt, "WM_TRANSIENT_FOR")
+    checks.equal(transient, [game.window], f"the window the prompt {when} belongs to")
 
 
 def body(args, checks):
     random.seed()
-    with Display(args.width, args.height, args.wm, args.artifacts) as display, \
-            Game(display, args.binary) as game:
+    with Display(args) as display, Game(display, args.binary) as game:
         game.find_window()
         game.focus()
-        watcher = BoardWatcher(display, game)
-        watcher.read("opened")
+        reader = BoardReader.of(game)
+        reader.read("opened")
 
-        moves = play_until_prompt(display, game)
+        moves = play_until_prompt(game)
         print(f"the prompt showed within {moves} random moves", flush=True)
         prompt = game.wait_prompt()
-        lost = read_settled(display, watcher, "lost")
+        lost = reader.read_settled("lost")
         checks.expect(is_lost(lost), "the prompt shows on a lost board: full, no equal neighbours",
                       show(lost))
         check_prompt(checks, display, game, prompt, "after the last move")
 
         # Move keys while the prompt is open reach the prompt, not the board.
         game.key("Left", "s")
-        time.sleep(0.3)
+        pause(QUIET_SECONDS)
         checks.equal(game.prompts(), [prompt], "the same prompt is open after more move keys")
 
         # A right-button release over a tile, away from the prompt, neither collapses the window
@@ -73,33 +55,32 @@ def body(args, checks):
         place = game.geometry()
         display.xdotool("mousemove", place[0] + TILE_STARTS[0] + 60, place[1] + TILE_STARTS[4] + 60,
                         "click", 3)
-        time.sleep(0.5)
+        pause(QUIET_SECONDS)
         checks.equal(game.process.poll(), None, "the game runs on after a right click on a tile")
         checks.equal(game.geometry(), place,
                      "the window keeps its place and size after a right click on a tile")
         checks.equal(game.prompts(), [prompt], "the same prompt is open after a right click")
-        checks.expect(watcher.read("after-right-click") == lost,
+        checks.expect(reader.read("after-right-click") == lost,
                       "a right click on a tile under the prompt leaves the board")
 
-        no_answers, ask_keys, yes_answer = ANSWERS[args.wm]
+        no_answers, ask_keys, yes_answer = ANSWERS[display.managed]
         for answer, move_key in zip(no_answers, ask_keys):
             game.key(answer)
             game.wait_no_prompt()
-            board = watcher.read(f"after-{answer}")
+            board = reader.read(f"after-{answer}")
             checks.expect(board == lost, f"answering {answer} keeps the board", show(board))
             game.focus()
             game.key(move_key)
             prompt = game.wait_prompt()
             check_prompt(checks, display, game, prompt, f"after {move_key} on the lost board")
-            board = read_settled(display, watcher, f"asked-again-{move_key}")
+            board = reader.read_settled(f"asked-again-{move_key}")
             checks.expect(board == lost, f"{move_key} on the lost board changes nothing",
                           show(board))
 
         game.key(yes_answer)
         game.wait_no_prompt()
-        fresh = watcher.read_changed(lost, f"after-{yes_answer}")
-        opening = tiles_of(fresh)
-        checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
+        fresh = reader.read_changed(lost, f"after-{yes_answer}")
+        checks.expect(is_opening(fresh),
                       f"answering {yes_answer} starts a new game with two tiles of 2 or 4",
                       show(fresh))
         checks.equal(game.prompts(), [], "no prompt after the new game starts")

@@ -6,8 +6,11 @@ monitor, placed by the usual formula in that monitor's own pixels."""
 
 import re
 
-from harness import WINDOW_SIZE, Display, Game, run_checks
-from tiles import BoardWatcher, show, tiles_of
+from constants import WINDOW_SIZE, formula_place
+from display import Display, Game
+from harness import run_checks
+from reader import BoardReader
+from rules import show, tiles_of
 
 # Name, width, height, left, top; the first is the primary one. Physical sizes are for 96 dpi.
 MONITORS = [("right", 1920, 1080, 1280, 0), ("left", 1280, 1024, 0, 0)]
@@ -23,17 +26,20 @@ def set_monitors(display):
 
 def body(args, checks):
     _, width, height, left, top = MONITORS[0]
-    expected = (left + (width - WINDOW_SIZE) // 2, top + int((height - WINDOW_SIZE) / 4),
-                WINDOW_SIZE, WINDOW_SIZE)
-    with Display(args.width, args.height, args.wm, args.artifacts) as display:
+    place = formula_place(width, height)
+    place = (left + place[0], top + place[1])
+    with Display(args) as display:
         listed = set_monitors(display)
+        # Under a window manager, where it puts a window of the test's own like the game's.
+        expected = (display.control_place(place) if display.managed else place) \
+            + (WINDOW_SIZE, WINDOW_SIZE)
         checks.expect(re.search(rf"\*{MONITORS[0][0]} {width}/\d+x{height}/\d+\+{left}\+{top}",
                                 listed) is not None,
                       "the X server lists the primary monitor on the right", listed)
         with Game(display, args.binary) as game:
             game.find_window()
             checks.equal(game.geometry(), expected, "window left, top, width, height")
-            board = BoardWatcher(display, game).read("opened")
+            board = BoardReader.of(game).read("opened")
             checks.expect(len(tiles_of(board)) == 2, "the board shows on the primary monitor",
                           show(board))
             display.request_close(game.window)
@@ -42,4 +48,4 @@ def body(args, checks):
 
 
 if __name__ == "__main__":
-    run_checks("monitors", body)
+    run_checks("monitors", body, tools=["xrandr"])

@@ -7,25 +7,22 @@ said. Checked against the board read from the screen: the opening tiles, a few m
 merges and new tile, a blocked move, "where am I" (KP_Enter) reading every tile, and the lost
 prompt read aloud and answered Yes, which announces the new game."""
 
+import contextlib
 import os
 import pty
 import random
 import re
-import shutil
-import subprocess
-import sys
-import tempfile
 import threading
 import time
 import tty
 
-import atspi
-from harness import (SKIPPED, TITLE, TOOLS, Display, Failure, Game, run_checks, stop_process)
-from tiles import BoardWatcher, explain_move, show, slide
+from constants import ARROWS, LOST_TEXT, TITLE
+from display import Display, Game
+from harness import Failure, run_checks
+from reader import BoardReader
+from rules import explain_move, moves_possible, show, slide
+from services import AccessibilityBus, Service, SessionBus
 
-ARROWS = {"left": "Left", "up": "Up", "right": "Right", "down": "Down"}
-LOST_TEXT = "Sorry你输了，是否再来一次？"
-IN_SESSION = "--in-private-session"
 VERIFIED_MOVES = 5
 # Orca speaks each key and each move; a busy machine may take a while to say it.
 SPEECH_TIMEOUT = 30
@@ -78,32 +75,37 @@ def move_said(direction, before, after):
     return said
 
 
-class Orca:
-    """Orca on the session's AT-SPI bus, its speech read line by line from its debug log."""
+class Orca(Service):
+    """Orca on the session's AT-SPI bus, its speech read line by line from its debug log, which
+    it writes to a terminal of the test's; ready once it says the screen reader is on."""
+
+    name = "orca"
+    tools = ("orca",)
+    timeout = SPEECH_TIMEOUT
 
     def __init__(self, artifacts, env):
-        self.log_path = os.path.join(artifacts, "orca.log")
-        self.env = env
+        super().__init__(artifacts, env)
+        self.debug_path = os.path.join(artifacts, "orca-debug.log")
         self.said = []
         self.lock = threading.Condition()
-        self.process = None
 
-    def __enter__(self):
+    def prepare(self):
         # The test keeps the terminal's far end open too: with none open, reads of the near end
         # fail before Orca opens it.
         self.master, self.slave = pty.openpty()
         tty.setraw(self.slave)
-        log = open(self.log_path, "wb")
-        threading.Thread(target=self._read, args=(log,), daemon=True).start()
-        with open(self.log_path + ".stderr", "w") as err:
-            self.process = subprocess.Popen(
-                ["orca", "--replace", f"--debug-file={os.ttyname(self.slave)}"], env=self.env,
-                stdin=subprocess.DEVNULL, stdout=err, stderr=subprocess.STDOUT)
-        self.wait_for(lambda line: line == "Screen reader on.", "Orca to start")
-        return self
+        threading.Thread(target=self._read, args=(open(self.debug_path, "wb"),),
+                         daemon=True).start()
 
-    def __exit__(self, *exc):
-        stop_process(self.process)
+    def command(self):
+        return ["orca", "--replace", f"--debug-file={os.ttyname(self.slave)}"]
+
+    def ready(self):
+        with self.lock:
+            return "Screen reader on." in self.said
+
+    def stop(self):
+        super().stop()
         os.close(self.slave)
         os.close(self.master)
 
@@ -153,16 +155,16 @@ def notification(orca, since, what):
     return said[len(prefix):]
 
 
-def play_move(checks, game, watcher, orca, board, direction, label):
+def play_move(checks, game, reader, orca, board, direction, label):
     """One move key; checks what Orca said of it against the boards on the screen."""
     mark = orca.mark()
     game.key(ARROWS[direction])
     said = notification(orca, mark, f"the move {label}")
     if slide(board, direction) == board:
         # Said once the move was handled: the board on the screen is final.
-        after = watcher.read(label)
+        after = reader.read(label)
     else:
-        after = watcher.read_changed(
+        after = reader.read_changed(
             board, label, expected=lambda seen: explain_move(board, seen, direction) is None)
     checks.expect(explain_move(board, after, direction) is None, f"{label} on the screen",
                   f"{show(board)}\n->\n{show(after)}")
@@ -172,45 +174,39 @@ def play_move(checks, game, watcher, orca, board, direction, label):
 
 def body(args, checks):
     random.seed()
-    home = tempfile.mkdtemp(prefix="orca-home-", dir=args.artifacts)
-    runtime = os.path.join(home, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    with Display(args.width, args.height, False, args.artifacts) as display:
-        session = {"DISPLAY": display.name, "HOME": home, "XDG_RUNTIME_DIR": runtime,
-                   "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
-                   "PATH": os.environ["PATH"], "LANG": "C.UTF-8"}
-        launcher = subprocess.Popen([atspi.BUS_LAUNCHER, "--launch-immediately"], env=session,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        try:
-            with Orca(args.artifacts, session) as orca, \
-                    Game(display, args.binary, env={"HOME": home}) as game:
-                game.find_window()
-                game.focus()
-                play(checks, display, game, orca)
-        finally:
-            stop_process(launcher)
+    with contextlib.ExitStack() as stack:
+        display = stack.enter_context(Display(args))
+        bus = stack.enter_context(SessionBus(args.artifacts, display.env))
+        stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
+        session = dict(display.env, XDG_RUNTIME_DIR=args.runtime,
+                       DBUS_SESSION_BUS_ADDRESS=bus.address)
+        orca = stack.enter_context(Orca(args.artifacts, session))
+        game = stack.enter_context(Game(display, args.binary, env={
+            "HOME": args.home, "DBUS_SESSION_BUS_ADDRESS": bus.address}))
+        game.find_window()
+        game.focus()
+        play(checks, game, orca)
 
 
-def play(checks, display, game, orca):
-    watcher = BoardWatcher(display, game)
-    board = watcher.read("opened")
+def play(checks, game, orca):
+    reader = BoardReader.of(game)
+    board = reader.read("opened")
     said = notification(orca, 0, "the new game at the start")
     checks.equal(said, f"New game. {tiles_text(board)}.", "what Orca said at the start")
 
     for number in range(1, VERIFIED_MOVES + 1):
-        options = [d for d in ARROWS if slide(board, d) != board]
-        board = play_move(checks, game, watcher, orca, board, random.choice(options),
+        options = moves_possible(board)
+        board = play_move(checks, game, reader, orca, board, random.choice(options),
                           f"move {number}")
 
     # A move that cannot change the board: after a few more moves one turns up.
     for number in range(1, 50):
         blocked = [d for d in ARROWS if slide(board, d) == board]
         if blocked:
-            play_move(checks, game, watcher, orca, board, blocked[0], "a blocked move")
+            play_move(checks, game, reader, orca, board, blocked[0], "a blocked move")
             break
-        options = [d for d in ARROWS if slide(board, d) != board]
-        board = play_move(checks, game, watcher, orca, board, random.choice(options),
+        options = moves_possible(board)
+        board = play_move(checks, game, reader, orca, board, random.choice(options),
                           f"extra move {number}")
     else:
         raise Failure("no blocked move turned up in 50 moves")
@@ -235,33 +231,15 @@ def play(checks, display, game, orca):
     orca.wait_for(lambda line: line == LOST_TEXT, "the lost prompt's text", mark)
     orca.wait_for(lambda line: line.startswith("Yes push button"), "the prompt's Yes button",
                   mark)
-    lost = watcher.read("lost")
+    lost = reader.read("lost")
     mark = orca.mark()
     game.key("Return")
     game.wait_no_prompt()
-    fresh = watcher.read_changed(lost, "new-game")
+    fresh = reader.read_changed(lost, "new-game")
     said = notification(orca, mark, "the new game after Yes")
     checks.equal(said, f"New game. {tiles_text(fresh)}.", "what Orca said after Yes")
     checks.equal(game.stderr(), "", "standard error output")
 
 
-def main():
-    if IN_SESSION in sys.argv:
-        sys.argv.remove(IN_SESSION)
-        os.dup2(1, 2)
-        run_checks("orca", body, tools=lambda args: TOOLS + ["orca"])
-    lacking = atspi.missing() + [tool for tool in ("dbus-run-session", "orca")
-                                 if not shutil.which(tool)]
-    if lacking:
-        print(f"orca: skipped, missing {', '.join(lacking)}", flush=True)
-        sys.exit(SKIPPED)
-    artifacts = sys.argv[sys.argv.index("--artifacts") + 1] if "--artifacts" in sys.argv else "."
-    os.makedirs(os.path.dirname(os.path.abspath(artifacts)), exist_ok=True)
-    with open(os.path.abspath(artifacts) + "-session-bus.log", "w") as log:
-        done = subprocess.run(["dbus-run-session", "--", sys.executable, "-B", *sys.argv,
-                               IN_SESSION], stdin=subprocess.DEVNULL, stderr=log)
-    sys.exit(done.returncode)
-
-
 if __name__ == "__main__":
-    main()
+    run_checks("orca", body)

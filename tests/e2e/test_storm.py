@@ -8,16 +8,17 @@ answered both ways: No keeps it, Yes leaves exactly two tiles. At the end one ri
 release over a tile must end the game with exit code 0 and nothing on standard error."""
 
 import random
-import time
 
-from harness import WINDOW_SIZE, Display, Failure, Game, run_checks, wait_until
-from robustness import read_settled
-from tiles import TILE_SIZE, TILE_STARTS, BoardWatcher, is_lost, show, tiles_of
+from constants import ARROWS, LETTERS, TILE_SIZE, TILE_STARTS, WINDOW_SIZE
+from display import Display, Game
+from harness import Failure, eventually, run_checks
+from reader import BoardReader
+from rules import is_lost, is_opening, show, tiles_of
 
 ROUNDS = 60
 KEYS_PER_ROUND = 50
 RIGHT_RELEASES_PER_ROUND = 4
-MOVE_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
+MOVE_KEYS = list(ARROWS.values()) + list(LETTERS.values())
 # No key here answers a prompt with Yes (Return, Enter, space, y) or moves its focus off Yes by
 # Tab; Escape, which answers No, is in.
 OTHER_KEYS = ["q", "e", "x", "z", "1", "7", "F2", "F5", "Home", "End", "Delete", "BackSpace",
@@ -75,7 +76,7 @@ def drag(display, game, screen):
                         "0.05", "mousemove_relative", "--", step[0], step[1], "sleep", "0.05",
                         "mouseup", 1)
         target = (origin[0] + step[0], origin[1] + step[1])
-        outcome = wait_until(
+        outcome = eventually(
             lambda: "moved" if game.geometry()[:2] == target else game.prompts() and "prompt",
             f"the window to follow a drag to {target}")
         if outcome == "moved":
@@ -85,7 +86,7 @@ def drag(display, game, screen):
     raise Failure(f"a prompt blocked {PROMPT_PATIENCE} drags in a row")
 
 
-def answer_lost_board(checks, game, watcher, display, lost, round_number):
+def answer_lost_board(checks, game, reader, lost, round_number):
     """A lost board asks again at every move key: No keeps the board, Yes starts a new game."""
     where = f"lost board in round {round_number}"
     for answer in ("Escape", "Return"):
@@ -94,12 +95,11 @@ def answer_lost_board(checks, game, watcher, display, lost, round_number):
         game.wait_prompt()
         game.key(answer)
         game.wait_no_prompt()
-        board = read_settled(display, watcher)
+        board = reader.read_settled()
         if answer == "Escape":
             checks.expect(board == lost, f"No keeps the {where}", show(board))
         else:
-            opening = tiles_of(board)
-            checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
+            checks.expect(is_opening(board),
                           f"Yes on the {where} leaves exactly two tiles of 2 or 4", show(board))
             return board
     raise AssertionError("unreachable")
@@ -108,18 +108,17 @@ def answer_lost_board(checks, game, watcher, display, lost, round_number):
 def body(args, checks):
     random.seed()
     screen = (args.width, args.height)
-    with Display(args.width, args.height, False, args.artifacts) as display, \
-            Game(display, args.binary) as game:
+    with Display(args) as display, Game(display, args.binary) as game:
         game.find_window()
-        watcher = BoardWatcher(display, game)
-        board = read_settled(display, watcher, "opened")
+        reader = BoardReader.of(game)
+        board = reader.read_settled("opened")
         origin = game.geometry()[:2]
         losses = 0
         for round_number in range(1, ROUNDS + 1):
             game.focus()
             storm_round(display, origin)
             origin = drag(display, game, screen)
-            before, board = board, read_settled(display, watcher)
+            before, board = board, reader.read_settled()
             values = tiles_of(board)
             checks.expect(len(values) >= 2 and sum(values) >= sum(tiles_of(before)),
                           f"after round {round_number}: at least two tiles, no smaller sum",
@@ -127,7 +126,7 @@ def body(args, checks):
             if is_lost(board):
                 losses += 1
                 display.keep(display.screenshot(), f"lost-{round_number}")
-                board = answer_lost_board(checks, game, watcher, display, board, round_number)
+                board = answer_lost_board(checks, game, reader, board, round_number)
         print(f"{ROUNDS} rounds, {ROUNDS * KEYS_PER_ROUND} keys, "
               f"{ROUNDS * RIGHT_RELEASES_PER_ROUND} right releases over the backdrop, "
               f"{ROUNDS} drags, {losses} lost boards answered", flush=True)

@@ -5,20 +5,20 @@ with exit code 0, and memcheck must count no error and no byte definitely lost."
 
 import os
 import re
-import shutil
 import stat
-import sys
 
-from harness import SKIPPED, WAIT_TIMEOUT, Display, Game, run_checks
-from robustness import read_settled
-from tiles import TILE_SIZE, TILE_STARTS, BoardWatcher, slide, tiles_of
+from constants import TILE_SIZE, TILE_STARTS, WAIT_TIMEOUT
+from display import Display, Game
+from harness import run_checks
+from player import Player
+from reader import BoardReader
+from rules import tiles_of
 
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind.supp")
 ERROR_CODE = 99
 # Everything runs many times slower under memcheck.
 SLOW_TIMEOUT = 12 * WAIT_TIMEOUT
-MOVES = [("Left", "left"), ("Up", "up"), ("Right", "right"), ("Down", "down"), ("a", "left"),
-         ("w", "up")]
+LETTERS = {"left": "a", "up": "w"}
 
 
 def wrapper(args):
@@ -39,18 +39,16 @@ exec valgrind --tool=memcheck --error-exitcode={ERROR_CODE} --leak-check=full \\
 def body(args, checks):
     script, log = wrapper(args)
     args.binary = script
-    with Display(args.width, args.height, False, args.artifacts) as display, \
-            Game(display, args.binary) as game:
+    with Display(args) as display, Game(display, args.binary) as game:
         game.find_window(timeout=SLOW_TIMEOUT)
-        watcher = BoardWatcher(display, game)
-        board = read_settled(display, watcher, "opened", timeout=SLOW_TIMEOUT)
+        reader = BoardReader.of(game)
+        board = reader.read_settled("opened", timeout=SLOW_TIMEOUT)
         checks.equal(len(tiles_of(board)), 2, "tiles of the opening board")
         game.focus()
         # Each key that can move waits for its move on the screen.
-        for key, direction in MOVES:
-            if slide(board, direction) != board:
-                game.key(key)
-                board = watcher.read_changed(board, f"moved-{key}", timeout=SLOW_TIMEOUT)
+        player = Player(checks, game.key, reader, board=board, timeout=SLOW_TIMEOUT)
+        player.play(["left", "up", "right", "down"])
+        player.play(["left", "up"], keysets=(LETTERS,))
         origin = game.geometry()[:2]
         tile = TILE_STARTS[3] + TILE_SIZE // 2
         display.xdotool("mousemove", origin[0] + tile, origin[1] + tile, "click", 3)
@@ -69,7 +67,4 @@ def body(args, checks):
 
 
 if __name__ == "__main__":
-    if shutil.which("valgrind") is None:
-        print("valgrind: skipped, valgrind is not installed", flush=True)
-        sys.exit(SKIPPED)
-    run_checks("valgrind", body)
+    run_checks("valgrind", body, tools=["valgrind"])

@@ -3,46 +3,44 @@
 always-on-top state, cut corners, colours, the opening tiles, and closing with exit code 0. With
 --arguments the game is started with that command line (Qt's own options, say), which it ignores."""
 
-import os
-import select
-import subprocess
 import time
 
-from harness import (TITLE, WAIT_TIMEOUT, WINDOW_SIZE, Display, Failure, Game, run_checks,
-                     stop_process, wait_until)
-from tiles import (BACKDROP, CAPTION, TILE_SIZE, TILE_STARTS, BoardWatcher, caption_pixels,
-                   read_board, show, tile_origin, tiles_of)
+from constants import (BACKDROP, CAPTION, CUT_CORNER, LAST, TILE_SIZE, TILE_STARTS, TITLE,
+                       WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
+from display import Display, Game
+from harness import eventually, run_checks
+from reader import BoardReader, caption_pixels, read_board, tile_origin
+from rules import is_opening, show
+from xclient import PROPERTY_CHANGE, PROPERTY_NOTIFY, XClient
 
 OPAQUE = 0xFFFFFFFF
 ALPHA_UNIT = OPAQUE // 255
-CUT_CORNER = [(0, 0), (1, 0), (2, 0), (0, 1), (0, 2)]
-LAST = WINDOW_SIZE - 1
 
 
 def record_opacity(display, window, timeout=WAIT_TIMEOUT):
-    """Every value of _NET_WM_WINDOW_OPACITY that xprop reports until the window is opaque."""
-    spy = subprocess.Popen(["xprop", "-id", str(window), "-spy", "_NET_WM_WINDOW_OPACITY"],
-                           env=display.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL)
-    values, pending = [], b""
-    deadline = time.monotonic() + timeout
-    try:
-        while not values or values[-1] != OPAQUE:
-            ready, _, _ = select.select([spy.stdout], [], [], max(0, deadline - time.monotonic()))
-            chunk = os.read(spy.stdout.fileno(), 4096) if ready else b""
-            if not chunk:
+    """Every value of _NET_WM_WINDOW_OPACITY, read at each change of it, until the window is
+    opaque."""
+    values = []
+    with XClient(display.number) as x:
+        x.select_events(window, PROPERTY_CHANGE)
+        opacity = x.atom("_NET_WM_WINDOW_OPACITY")
+        deadline = time.monotonic() + timeout
+        while True:
+            value = x.cardinals(window, "_NET_WM_WINDOW_OPACITY")
+            if value:
+                values.append(value[0])
+            if (values and values[-1] == OPAQUE) or time.monotonic() > deadline:
                 break
-            pending += chunk
-            *lines, pending = pending.split(b"\n")
-            values += [int(line.rsplit(b"=", 1)[1]) for line in lines if b"=" in line]
-    finally:
-        spy.kill()
-        spy.wait()
+            # The next change of the opacity, passing over other properties' changes.
+            while not any(event[0] & 0x7F == PROPERTY_NOTIFY
+                          and int.from_bytes(event[8:12], "little") == opacity
+                          for event in x.events(max(0.0, deadline - time.monotonic()))):
+                if time.monotonic() > deadline:
+                    break
     return values
 
 
 def check_fade_in(checks, reported):
-    # xprop reports the value again at every change of any property of the window.
     values = [v for i, v in enumerate(reported) if i == 0 or v != reported[i - 1]]
     checks.expect(bool(values), "the window's opacity is set while it fades in")
     if not values:
@@ -117,28 +115,25 @@ def check_tiles(checks, image, origin, board):
 def check_stays_above(checks, display, game, board):
     """Another program's window, made active over the game, stays beneath it."""
     left, top = game.geometry()[:2]
-    other = subprocess.Popen(["xev", "-geometry", f"400x400+{max(left - 200, 5)}+{top + 100}"],
-                             env=display.env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    other = display.x.control_window(max(left - 200, 5), top + 100, 400, 400, "other window",
+                                     undecorated=False, above=False)
     try:
-        found = wait_until(lambda: display.tool("xdotool", "search", "--onlyvisible", "--name",
-                                                "^Event Tester$", check=False).split(),
-                           "another program's window")
-        window = int(found[0])
-        display.xdotool("windowactivate", "--sync", window)
-        display.xdotool("windowraise", window)
-        x, y, width, height = display.geometry(window)
+        eventually(lambda: display.x.viewable(other), "another program's window")
+        display.xdotool("windowactivate", "--sync", other)
+        display.xdotool("windowraise", other)
+        x, y, width, height = display.geometry(other)
 
         # The game comes back above the other window and repaints what it covered.
         def game_shown():
             image = display.screenshot()
             return image if read_board(image, (left, top)) == board else None
 
+        image = None
         try:
-            image = wait_until(game_shown, "the game to show above the active window")
-        except Failure:
-            image = display.screenshot()
-        display.keep(image, "other-window-active")
+            image = eventually(game_shown, "the game to show above the active window")
+        finally:
+            image = image or display.screenshot()
+            display.keep(image, "other-window-active")
         outside = [image.pixel(px, y + height // 2) for px in range(max(x, 0), left)]
         checks.expect(x < left < x + width and outside and BACKDROP not in outside,
                       "the other window is active and shown where it does not overlap the game",
@@ -147,45 +142,47 @@ def check_stays_above(checks, display, game, board):
         checks.expect(overlapped == board, "the game stays above the active window",
                       show(overlapped))
     finally:
-        stop_process(other)
+        display.x.destroy(other)
 
 
 def body(args, checks):
-    expected = (int((args.width - WINDOW_SIZE) / 2), int((args.height - WINDOW_SIZE) / 4),
-                WINDOW_SIZE, WINDOW_SIZE)
-    with Display(args.width, args.height, args.wm, args.artifacts) as display, \
-            Game(display, args.binary, arguments=args.arguments.split()) as game:
-        window = game.find_window(visible=False)
-        check_fade_in(checks, record_opacity(display, window))
-        checks.equal(game.find_window(visible=True), window, "the window shown is the one created")
+    with Display(args) as display:
+        size = (WINDOW_SIZE, WINDOW_SIZE)
+        # Under a window manager, where it puts a window of the test's own like the game's.
+        place = formula_place(args.width, args.height)
+        expected = (display.control_place(place) if display.managed else place) + size
+        with Game(display, args.binary, arguments=args.arguments.split()) as game:
+            window = game.find_window(visible=False)
+            check_fade_in(checks, record_opacity(display, window))
+            checks.equal(game.find_window(visible=True), window,
+                         "the window shown is the one created")
 
-        checks.equal(display.window_name(window), TITLE, "window title")
-        checks.equal(game.geometry(), expected, "window left, top, width, height")
-        state = display.property(window, "_NET_WM_STATE") or ""
-        checks.expect("_NET_WM_STATE_ABOVE" in state, f"the window is kept above others ({state})")
-        frame = display.tool("xwininfo", "-tree", "-id", str(window))
-        parent = int(frame.split("Parent window id: ")[1].split()[0], 16)
-        root = int(frame.split("Root window id: ")[1].split()[0], 16)
-        checks.equal(parent != root, args.wm, "the window is framed by a window manager")
-        if parent != root:
-            checks.equal(display.geometry(parent), expected, "geometry of the frame around it")
-            checks.equal(display.property(window, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0",
-                         "frame extents")
+            checks.equal(display.x.text(window), TITLE, "window title")
+            checks.equal(game.geometry(), expected, "window left, top, width, height")
+            state = display.x.atom_names(window, "_NET_WM_STATE")
+            checks.expect("_NET_WM_STATE_ABOVE" in state,
+                          f"the window is kept above others ({state})")
+            parent = display.x.tree(window)[0]
+            checks.equal(parent != display.x.root, display.managed,
+                         "the window is framed by a window manager")
+            if parent != display.x.root:
+                checks.equal(display.geometry(parent), expected, "geometry of the frame around it")
+                checks.equal(display.x.cardinals(window, "_NET_FRAME_EXTENTS"), [0, 0, 0, 0],
+                             "frame extents")
 
-        board = BoardWatcher(display, game).read("opened")
-        image = display.screenshot()
-        check_shape_and_backdrop(checks, image, expected[:2])
-        opening = tiles_of(board)
-        checks.expect(len(opening) == 2 and set(opening) <= {2, 4},
-                      "the game opens with two tiles of 2 or 4", show(board))
-        check_tiles(checks, image, expected[:2], board)
-        if args.wm:
-            check_stays_above(checks, display, game, board)
+            board = BoardReader.of(game).read("opened")
+            image = display.screenshot()
+            check_shape_and_backdrop(checks, image, expected[:2])
+            checks.expect(is_opening(board), "the game opens with two tiles of 2 or 4",
+                          show(board))
+            check_tiles(checks, image, expected[:2], board)
+            if display.managed:
+                check_stays_above(checks, display, game, board)
 
-        display.request_close(window)
-        checks.equal(game.wait_exit(), 0, "exit code after closing the window")
-        checks.equal(display.geometry(window), None, "the window is gone after closing")
-        checks.equal(game.stderr(), "", "standard error output")
+            display.request_close(window)
+            checks.equal(game.wait_exit(), 0, "exit code after closing the window")
+            checks.equal(display.geometry(window), None, "the window is gone after closing")
+            checks.equal(game.stderr(), "", "standard error output")
 
 
 if __name__ == "__main__":

@@ -5,10 +5,11 @@ other than 0, not a signal), saying on standard error that its X11 connection br
 sanitizer report."""
 
 import re
-import signal
 import time
 
-from harness import WAIT_TIMEOUT, Display, Game, run_checks
+from constants import WAIT_TIMEOUT
+from display import Display, Game
+from harness import run_checks
 
 MOMENTS = [("during the fade-in", 0.1, []), ("after a few moves", 1.0, ["Left", "Up", "d"])]
 REPORTS = re.compile(r"Sanitizer|runtime error|double free|corrupted", re.I)
@@ -16,15 +17,13 @@ REPORTS = re.compile(r"Sanitizer|runtime error|double free|corrupted", re.I)
 
 def body(args, checks):
     for when, delay, keys in MOMENTS:
-        with Display(args.width, args.height, False, args.artifacts) as display, \
-                Game(display, args.binary) as game:
+        with Display(args) as display, Game(display, args.binary) as game:
             game.find_window()
-            time.sleep(delay)
+            time.sleep(delay)  # the moment chosen, not a wait
             if keys:
                 game.focus()
                 game.key(*keys)
-            display.xvfb.send_signal(signal.SIGKILL)
-            display.xvfb.wait(WAIT_TIMEOUT)
+            display.xvfb.kill()
             code = game.wait_exit(WAIT_TIMEOUT)
             stderr = game.stderr()
             checks.expect(code > 0, f"the game ends by itself with a failure code when the X "

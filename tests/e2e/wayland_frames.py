@@ -1,19 +1,49 @@
 """What a player sees of the game's fade-in and collapse on a Wayland compositor that draws into a
-window of a private X server: one row and one column of the X screen, read over and over on a
-thread of their own (far faster than a screenshot of the whole screen), show the window's opacity
-rise at a pixel of its margin and where its visible part stands while it collapses."""
+window of a private X server (display.py's Display): one row and one column of the X screen, read
+over and over through a connection of their own (xclient.py) on a thread of their own (far faster
+than a screenshot of the whole screen), show the window's opacity rise at a pixel of its margin
+and where its visible part stands while it collapses."""
 
 import subprocess
 import threading
 import time
 
-from harness import WINDOW_SIZE, XClient
-from tiles import BACKDROP, TILE_STARTS
+from constants import BACKDROP, TILE_SIZE, WINDOW_SIZE
+from harness import eventually
+from reader import tile_origin
+from xclient import XClient
 
 # Opacities closer than this to each other, or to none and full, are counted as one.
 OPACITY_STEP = 0.02
 # Seconds between two reads of the screen: far less than a frame.
 SAMPLE_INTERVAL = 0.002
+
+
+def span(image, background):
+    """First and last pixel of a row or column that differ from the background, or None."""
+    background = bytes(background)
+    pixels = [i for i in range(image.width * image.height)
+              if image.data[3 * i:3 * i + 3] != background]
+    return (pixels[0], pixels[-1]) if pixels else None
+
+
+def cross(x, display, row, column):
+    """The X screen's row at row and column at column, read through the client x."""
+    return (x.grab(0, row, display.width, 1), x.grab(column, 0, 1, display.height))
+
+
+def drawn_background(display):
+    """The compositor's background colour, once it has drawn its output over the X screen's
+    black from the screen's corner."""
+    return eventually(lambda: (lambda pixel: pixel != (0, 0, 0) and pixel)(
+        display.x.grab(0, 0, 1, 1).pixel(0, 0)), "the compositor to draw its output")
+
+
+def right_release_over_tile(display, origin):
+    """A right click (press and release) over a tile of the window at origin, which collapses
+    the game."""
+    x, y = tile_origin(origin, 3, 1)
+    display.xdotool("mousemove", x + TILE_SIZE // 2, y + TILE_SIZE // 2, "click", 3)
 
 
 class Frames:
@@ -36,17 +66,13 @@ class Frames:
 
     def __exit__(self, *exc):
         self.stop()
-        self.client.__exit__()
-
-    def _read(self):
-        return (self.client.grab(0, self.row, self.display.width, 1),
-                self.client.grab(self.column, 0, 1, self.display.height))
+        self.client.close()
 
     def _run(self):
         last = None
         # A short rest between reads leaves the compositor and the game the processor.
         while not self.stopping.wait(SAMPLE_INTERVAL):
-            row, column = self._read()
+            row, column = cross(self.client, self.display, self.row, self.column)
             if (row.data, column.data) != last:
                 last = (row.data, column.data)
                 self.samples.append((time.monotonic() - self.started, row, column))
@@ -59,11 +85,7 @@ class Frames:
         return self.samples
 
     def span(self, image):
-        """First and last pixel of a row or column that differ from the background, or None."""
-        background = bytes(self.background)
-        pixels = [i for i in range(image.width * image.height)
-                  if image.data[3 * i:3 * i + 3] != background]
-        return (pixels[0], pixels[-1]) if pixels else None
+        return span(image, self.background)
 
     def opacities(self):
         """The window's opacities seen, in order, at a pixel of its left margin on the row: how
@@ -116,8 +138,7 @@ def check_collapse(checks, display, process, origin, background, timeout):
     # 1 pixel of it, not 3.
     with Frames(display, top + WINDOW_SIZE // 2, left + WINDOW_SIZE // 2, background) as frames:
         started = time.monotonic()
-        display.xdotool("mousemove", left + TILE_STARTS[3] + 64, top + TILE_STARTS[1] + 64,
-                        "click", 3)
+        right_release_over_tile(display, origin)
         try:
             code = process.wait(timeout)
         except subprocess.TimeoutExpired:

@@ -1,0 +1,52 @@
+"""What the end-to-end tests know of the game without looking, and the harness's time bounds:
+its titles and prompt texts, its window's one size and the formula that places it, the pixels cut
+at its corners, where its tiles lie and their colours, its move keys. Every test takes these from
+here; anything that depends on another program (a window manager's placement, fonts, a theme) is
+measured instead, never written here."""
+
+TITLE = "Ulvreth_2048"
+PROMPT_TITLE = "温馨提示!"
+WON_TEXT = "恭喜你赢了!!!，是否再来一次？"
+LOST_TEXT = "Sorry你输了，是否再来一次？"
+
+WINDOW_SIZE = 730
+LAST = WINDOW_SIZE - 1
+# The pixels cut away at the top-left corner, mirrored at the other three.
+CUT_CORNER = [(0, 0), (1, 0), (2, 0), (0, 1), (0, 2)]
+
+
+def formula_place(width, height):
+    """Where the game asks for its window on a screen (or monitor) of this size, in its own
+    pixels: centred across, a quarter of the free height from the top."""
+    return int((width - WINDOW_SIZE) / 2), int((height - WINDOW_SIZE) / 4)
+
+
+TILE_STARTS = (26, 164, 302, 440, 578)
+TILE_SIZE = 128
+BACKDROP = (194, 184, 169)
+CAPTION = (0, 136, 255)
+TILE_COLOURS = {
+    (204, 192, 178): 0,
+    (238, 228, 218): 2,
+    (236, 224, 200): 4,
+    (242, 177, 121): 8,
+    (245, 149, 99): 16,
+    (245, 124, 95): 32,
+    (246, 93, 59): 64,
+    (237, 206, 113): 128,
+    (237, 204, 97): 256,
+    (237, 200, 80): 512,
+    (237, 197, 63): 1024,
+    (237, 194, 46): 2048,
+}
+
+# The moves by their arrow keys and their letters (xdotool key names).
+ARROWS = {"left": "Left", "up": "Up", "right": "Right", "down": "Down"}
+LETTERS = {"left": "a", "up": "w", "right": "d", "down": "s"}
+
+# Bounds of waits: they only bound a failure.
+WAIT_TIMEOUT = 15
+TOOL_TIMEOUT = 20
+SERVICE_TIMEOUT = 30
+# CTest's code for a test skipped.
+SKIPPED = 77
