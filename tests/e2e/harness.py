@@ -1,6 +1,7 @@
 """The runner and the waits of the end-to-end tests. run_checks parses a test's command line,
 gives it a folder for its artifacts and a temporary home, runs it and exits with its verdict:
-0, 1 for a failed check, 77 (skipped) naming what the machine lacks. Checks collects the outcome
+0, 1 for a failed check (a missing file among them), 77 (skipped) naming a tool the machine
+lacks, and ends whatever the test left running (processes.py). Checks collects the outcome
 of every check. eventually(...) is the one wait: for a condition, saying what it waits for;
 pause(...) is the one pause, before a check that nothing happens, where no event can be awaited.
 ScreenSource is the base of what tests take pictures of; LinePipe feeds a program lines."""
@@ -14,6 +15,7 @@ import sys
 import tempfile
 import time
 
+import processes
 from constants import SKIPPED, WAIT_TIMEOUT
 
 
@@ -54,42 +56,25 @@ def pause(seconds):
 
 def group_gone(pgid):
     """Whether no process of a process group runs (a zombie waiting to be reaped has ended)."""
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except (OSError, IndexError):
-            continue
-        if int(fields[2]) == pgid and fields[0] != "Z":
-            return False
-    return True
+    return not any(group == pgid and state != "Z"
+                   for _, group, state in processes.table().values())
 
 
-def stop_process(process, grace=3, group=False):
-    """Ends a process this harness started (with group, its whole process group, waiting until
-    none of it runs): SIGTERM, then SIGKILL; always reaps it."""
+def stop_process(process, grace=3, mark=None):
+    """Ends a process this harness started with every process beneath it, in its process group
+    or carrying its mark (processes.members): SIGTERM, then SIGKILL; always reaps it. Fails
+    naming those that would not end even so."""
     if process is None:
         return
-
-    def signal_it(number):
-        try:
-            if group:
-                os.killpg(process.pid, number)
-            elif process.poll() is None:
-                process.send_signal(number)
-        except ProcessLookupError:
-            pass
-
-    if process.poll() is None or group:
-        signal_it(signal.SIGTERM)
-        try:
-            process.wait(grace)
-        except subprocess.TimeoutExpired:
-            pass
-        signal_it(signal.SIGKILL)
-    process.wait(grace)
-    if group:
-        eventually(lambda: group_gone(process.pid), f"process group {process.pid} to end", grace)
+    left = processes.end(lambda: processes.members(process.pid, mark), grace,
+                         owned={process.pid})
+    processes.reap(processes.members(process.pid, mark, ended=True), owned={process.pid})
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        left.add(process.pid)
+    if left:
+        raise Failure(f"processes {sorted(left)} of {process.args[0]} would not end")
 
 
 class LinePipe:
@@ -192,21 +177,24 @@ def run_checks(name, body, add_arguments=None, tools=()):
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))  # clean up on CTest's timeout
+    processes.adopt_orphans()
     checks = Checks(f"{name} {args.size}" + (" openbox" if args.wm else ""))
     try:
         with tempfile.TemporaryDirectory(prefix="ulvreth-e2e-") as home:
             args.home, args.runtime = home, os.path.join(home, "runtime")
             os.mkdir(args.runtime, 0o700)
-            require(*(tools(args) if callable(tools) else tools))
             try:
+                require(*(tools(args) if callable(tools) else tools))
                 body(args, checks)
             except Failure as failure:
                 checks.expect(False, f"aborted: {failure}")
+            except FileNotFoundError as error:  # a missing tool is a Skip, raised by require
+                checks.expect(False, f"aborted: no such file {error.filename}")
+            finally:
+                for left in processes.sweep():
+                    print(f"ended at the test's end, still running: {left}", flush=True)
     except Skip as skip:
         print(f"{name}: skipped, {skip}", flush=True)
-        sys.exit(SKIPPED)
-    except FileNotFoundError as error:  # a program that no declared tool names
-        print(f"{name}: skipped, missing {error.filename}", flush=True)
         sys.exit(SKIPPED)
     print(f"screenshots in {args.artifacts}", flush=True)
     sys.exit(checks.finish())

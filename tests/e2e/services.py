@@ -1,9 +1,10 @@
 """The base of every process an end-to-end test starts around the game (an X server, a window
 manager, a Wayland compositor, a D-Bus bus, AT-SPI's bus): a Service declares the tools it needs
 (a test whose service lacks one is skipped, naming it), its command and environment, and how it
-knows it is ready; it logs to <artifacts>/<name>.log, runs in a process group of its own and is
-stopped by that group, so that nothing it started outlives the test. One that ends or does not
-become ready in time fails the test with its name and the last lines of its log.
+knows it is ready; it logs to <artifacts>/<name>.log, runs in a process group of its own and
+carries a mark in its environment, by which it is stopped with every process it started, even a
+daemon gone from its group (processes.py): nothing it started outlives it. One that ends or does
+not become ready in time fails the test with its name and the last lines of its log.
 A new one subclasses Service (name, tools, command(), ready()) and is entered in the test's
 ExitStack or with-statement. Also here: the D-Bus session bus and AT-SPI's bus, the services of a
 desktop session."""
@@ -14,6 +15,7 @@ import select
 import signal
 import subprocess
 
+import processes
 from constants import SERVICE_TIMEOUT, WAIT_TIMEOUT
 from harness import Failure, eventually, require, stop_process
 
@@ -52,9 +54,11 @@ class Service:
     def __enter__(self):
         require(*self.tools)
         self.prepare()
+        self.mark = processes.new_mark()
+        env = dict(os.environ if self.env is None else self.env, **{processes.MARK: self.mark})
         try:
             with open(self.log_path, "w") as log:
-                self.process = subprocess.Popen(self.command(), env=self.env, cwd=self.cwd,
+                self.process = subprocess.Popen(self.command(), env=env, cwd=self.cwd,
                                                 pass_fds=self.pass_fds, start_new_session=True,
                                                 stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         finally:
@@ -83,7 +87,7 @@ class Service:
         self.stop()
 
     def stop(self):
-        stop_process(self.process, group=True)
+        stop_process(self.process, mark=self.mark)
 
     def kill(self):
         """Ends it at once, as a crash would."""

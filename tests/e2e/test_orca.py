@@ -1,27 +1,33 @@
 #!/usr/bin/env python3
 """End-to-end test of the game with Orca, the screen reader of Debian's desktops, run as a
-player's session runs it: Xvfb, a session bus of the test's own, AT-SPI's bus, and Orca, which
-turns the game's accessibility on as it starts. What Orca says is what its debug log prints as
-"SPEECH OUTPUT:"; Orca writes the log to a terminal of the test's, so each line arrives as it is
-said. Checked against the board read from the screen: the opening tiles, a few moves with their
-merges and new tile, a blocked move, "where am I" (KP_Enter) reading every tile, and the lost
-prompt read aloud and answered Yes, which announces the new game."""
+player's session runs it: Xvfb, a session bus of the test's own, AT-SPI's bus, a speech service of
+the test's own (speech.py), and Orca, which turns the game's accessibility on as it starts. Orca
+runs in a PID namespace of its own, with preferences of the test's own: it neither sees nor
+signals any other Orca, and one the test started before it runs on throughout. The game is heard
+twice: what Orca says, the "SPEECH OUTPUT:" lines of its debug log, which it writes to a terminal
+of the test's so that each arrives as it is said; and what then reaches the synthesizer. Checked
+against the board read from the screen: the opening tiles, a few moves with their merges and new
+tile, a blocked move, "where am I" (KP_Enter) reading every tile, and the lost prompt read aloud
+and answered Yes, which announces the new game."""
 
 import contextlib
 import os
 import pty
 import random
 import re
+import shutil
+import subprocess
 import threading
-import time
 import tty
+import unicodedata
 
-from constants import ARROWS, LOST_TEXT, TITLE
+from constants import ARROWS, LOST_TEXT, TITLE, WAIT_TIMEOUT
 from display import Display, Game
-from harness import Failure, run_checks
+from harness import Failure, Skip, run_checks, stop_process
 from reader import BoardReader
 from rules import explain_move, moves_possible, show, slide
 from services import AccessibilityBus, Service, SessionBus
+from speech import Heard, SpeechDispatcher
 
 VERIFIED_MOVES = 5
 # Orca speaks each key and each move; a busy machine may take a while to say it.
@@ -75,91 +81,129 @@ def move_said(direction, before, after):
     return said
 
 
+class OrcaLog(Heard):
+    """What Orca says: the "SPEECH OUTPUT:" lines of its debug log, which it writes to a
+    terminal of the test's, so that each arrives as it is said."""
+
+    def __init__(self, path):
+        super().__init__("Orca")
+        self.path = path
+        self.process = None
+
+    def alive(self):
+        return self.process is None or self.process.poll() is None
+
+    def read(self, master):
+        with open(self.path, "wb") as log:
+            pending = b""
+            while True:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:
+                    break
+                if not data:
+                    break
+                log.write(data)
+                log.flush()
+                pending += data
+                *lines, pending = pending.split(b"\n")
+                for line in lines:
+                    found = SPEECH.search(line.decode(errors="replace").rstrip("\r"))
+                    if found:
+                        self.add(found.group(1))
+
+
 class Orca(Service):
-    """Orca on the session's AT-SPI bus, its speech read line by line from its debug log, which
-    it writes to a terminal of the test's; ready once it says the screen reader is on."""
+    """Orca in a PID namespace of its own, where it neither sees nor signals any other Orca, on
+    the session's AT-SPI bus, with preferences of the test's own, speaking through the test's
+    speech-dispatcher; ready once it says the screen reader is on."""
 
     name = "orca"
-    tools = ("orca",)
+    tools = ("orca", "unshare")
     timeout = SPEECH_TIMEOUT
 
-    def __init__(self, artifacts, env):
-        super().__init__(artifacts, env)
-        self.debug_path = os.path.join(artifacts, "orca-debug.log")
-        self.said = []
-        self.lock = threading.Condition()
+    def __init__(self, artifacts, home, env, speech):
+        self.prefs = os.path.join(home, "orca")
+        super().__init__(artifacts, dict(
+            env, SPEECHD_ADDRESS=speech.address, XDG_CONFIG_HOME=speech.client_config,
+            XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+            GSETTINGS_BACKEND="memory"))
+        self.heard = OrcaLog(os.path.join(artifacts, "orca-debug.log"))
 
     def prepare(self):
+        self.namespace = own_pid_namespace()
+        os.makedirs(self.prefs, exist_ok=True)
         # The test keeps the terminal's far end open too: with none open, reads of the near end
         # fail before Orca opens it.
         self.master, self.slave = pty.openpty()
         tty.setraw(self.slave)
-        threading.Thread(target=self._read, args=(open(self.debug_path, "wb"),),
-                         daemon=True).start()
+        threading.Thread(target=self.heard.read, args=(self.master,), daemon=True).start()
+
+    def started(self):
+        self.heard.process = self.process
 
     def command(self):
-        return ["orca", "--replace", f"--debug-file={os.ttyname(self.slave)}"]
+        return self.namespace + ["orca", f"--user-prefs={self.prefs}",
+                                 f"--debug-file={os.ttyname(self.slave)}"]
 
     def ready(self):
-        with self.lock:
-            return "Screen reader on." in self.said
+        return "Screen reader on." in self.heard.since(0)
 
     def stop(self):
         super().stop()
         os.close(self.slave)
         os.close(self.master)
 
-    def _read(self, log):
-        pending = b""
-        while True:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            log.write(data)
-            log.flush()
-            pending += data
-            *lines, pending = pending.split(b"\n")
-            for line in lines:
-                found = SPEECH.search(line.decode(errors="replace").rstrip("\r"))
-                if found:
-                    with self.lock:
-                        self.said.append(found.group(1))
-                        self.lock.notify_all()
-        log.close()
+
+def own_pid_namespace():
+    """The command prefix that runs a program in PID and mount namespaces of its own, its /proc
+    showing only them, all of it killed when the prefix ends; a user namespace mapping the user
+    to itself where not root. Skips the test, saying why, where none can be made."""
+    prefix = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+    if os.geteuid() != 0:
+        prefix.insert(1, "--map-current-user")
+    tried = subprocess.run(prefix + ["true"], stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, timeout=WAIT_TIMEOUT)
+    if tried.returncode != 0:
+        raise Skip(f"no PID namespace of its own for Orca: {tried.stderr.strip()}")
+    return prefix
+
+
+def as_synthesized(text):
+    """A text as speech-dispatcher hands it to a synthesizer: fullwidth punctuation, as the
+    prompt's, in its plain forms."""
+    return unicodedata.normalize("NFKC", text)
+
+
+class Ears:
+    """The game heard twice: what Orca says, and what then reaches the synthesizer. Each wait
+    holds on both."""
+
+    def __init__(self, orca, speech):
+        self.orca, self.speech = orca.heard, speech
 
     def mark(self):
-        with self.lock:
-            return len(self.said)
+        return self.orca.mark(), self.speech.heard.mark()
 
-    def wait_for(self, wanted, what, since=0, timeout=SPEECH_TIMEOUT):
-        """The first utterance from mark `since` on that wanted(utterance) accepts."""
-        deadline = time.monotonic() + timeout
-        with self.lock:
-            while True:
-                for line in self.said[since:]:
-                    if wanted(line):
-                        return line
-                left = deadline - time.monotonic()
-                if left <= 0 or self.process.poll() is not None:
-                    heard = "\n".join(self.said[since:]) or "nothing"
-                    raise Failure(f"Orca did not say {what}; it said:\n{heard}")
-                self.lock.wait(min(left, 0.5))
+    def wait_for(self, wanted, what, since=(0, 0)):
+        said = self.orca.wait_for(wanted, what, since[0], SPEECH_TIMEOUT, self.speech.explain)
+        self.speech.heard.wait_for(
+            lambda text: as_synthesized(text) == as_synthesized(said), f"{what}: {said!r}",
+            since[1], SPEECH_TIMEOUT, self.speech.explain)
+        return said
 
 
-def notification(orca, since, what):
+def notification(ears, since, what):
     prefix = "notification "
-    said = orca.wait_for(lambda line: line.startswith(prefix), what, since)
+    said = ears.wait_for(lambda line: line.startswith(prefix), what, since)
     return said[len(prefix):]
 
 
-def play_move(checks, game, reader, orca, board, direction, label):
+def play_move(checks, game, reader, ears, board, direction, label):
     """One move key; checks what Orca said of it against the boards on the screen."""
-    mark = orca.mark()
+    mark = ears.mark()
     game.key(ARROWS[direction])
-    said = notification(orca, mark, f"the move {label}")
+    said = notification(ears, mark, f"the move {label}")
     if slide(board, direction) == board:
         # Said once the move was handled: the board on the screen is final.
         after = reader.read(label)
@@ -172,71 +216,94 @@ def play_move(checks, game, reader, orca, board, direction, label):
     return after
 
 
+class OtherOrca:
+    """A process named ears, started before the test's own as a user's screen reader would be:
+    it must run on through the test."""
+
+    def __init__(self, home):
+        self.path = os.path.join(home, "other", "orca")
+
+    def __enter__(self):
+        os.makedirs(os.path.dirname(self.path))
+        os.symlink(shutil.which("sleep"), self.path)
+        self.process = subprocess.Popen([self.path, "infinity"], stdin=subprocess.DEVNULL)
+        return self
+
+    def __exit__(self, *exc):
+        stop_process(self.process)
+
+    def alive(self):
+        return self.process.poll() is None
+
+
 def body(args, checks):
     random.seed()
     with contextlib.ExitStack() as stack:
+        other = stack.enter_context(OtherOrca(args.home))
         display = stack.enter_context(Display(args))
         bus = stack.enter_context(SessionBus(args.artifacts, display.env))
         stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
+        speech = stack.enter_context(SpeechDispatcher(args.artifacts, args.home, display.env))
         session = dict(display.env, XDG_RUNTIME_DIR=args.runtime,
                        DBUS_SESSION_BUS_ADDRESS=bus.address)
-        orca = stack.enter_context(Orca(args.artifacts, session))
+        orca = stack.enter_context(Orca(args.artifacts, args.home, session, speech))
         game = stack.enter_context(Game(display, args.binary, env={
             "HOME": args.home, "DBUS_SESSION_BUS_ADDRESS": bus.address}))
         game.find_window()
         game.focus()
-        play(checks, game, orca)
+        play(checks, game, Ears(orca, speech))
+        checks.expect(other.alive(), "an Orca the test did not start runs on")
 
 
-def play(checks, game, orca):
+def play(checks, game, ears):
     reader = BoardReader.of(game)
     board = reader.read("opened")
-    said = notification(orca, 0, "the new game at the start")
+    said = notification(ears, (0, 0), "the new game at the start")
     checks.equal(said, f"New game. {tiles_text(board)}.", "what Orca said at the start")
 
     for number in range(1, VERIFIED_MOVES + 1):
         options = moves_possible(board)
-        board = play_move(checks, game, reader, orca, board, random.choice(options),
+        board = play_move(checks, game, reader, ears, board, random.choice(options),
                           f"move {number}")
 
     # A move that cannot change the board: after a few more moves one turns up.
     for number in range(1, 50):
         blocked = [d for d in ARROWS if slide(board, d) == board]
         if blocked:
-            play_move(checks, game, reader, orca, board, blocked[0], "a blocked move")
+            play_move(checks, game, reader, ears, board, blocked[0], "a blocked move")
             break
         options = moves_possible(board)
-        board = play_move(checks, game, reader, orca, board, random.choice(options),
+        board = play_move(checks, game, reader, ears, board, random.choice(options),
                           f"extra move {number}")
     else:
         raise Failure("no blocked move turned up in 50 moves")
 
-    mark = orca.mark()
+    mark = ears.mark()
     game.key("KP_Enter")
-    said = orca.wait_for(lambda line: line.startswith(TITLE + " frame"), "where am I", mark)
+    said = ears.wait_for(lambda line: line.startswith(TITLE + " frame"), "where am I", mark)
     checks.equal(said, f"{TITLE} frame Board: {tiles_text(board)}.",
                  "what Orca said for where am I")
 
     # Played on to the end one key at a time, each awaited as a player would hear it out.
-    mark = orca.mark()
+    mark = ears.mark()
     for moves in range(LOSING_MOVES):
         if game.prompts():
             break
-        heard = orca.mark()
+        heard = ears.mark()
         game.key(random.choice(list(ARROWS.values())))
-        notification(orca, heard, f"losing move {moves + 1}")
+        notification(ears, heard, f"losing move {moves + 1}")
     game.wait_prompt()
-    said = orca.wait_for(lambda line: line.startswith("alert "), "the lost prompt", mark)
+    said = ears.wait_for(lambda line: line.startswith("alert "), "the lost prompt", mark)
     checks.equal(said, "alert 温馨提示!", "what Orca said of the prompt first")
-    orca.wait_for(lambda line: line == LOST_TEXT, "the lost prompt's text", mark)
-    orca.wait_for(lambda line: line.startswith("Yes push button"), "the prompt's Yes button",
+    ears.wait_for(lambda line: line == LOST_TEXT, "the lost prompt's text", mark)
+    ears.wait_for(lambda line: line.startswith("Yes push button"), "the prompt's Yes button",
                   mark)
     lost = reader.read("lost")
-    mark = orca.mark()
+    mark = ears.mark()
     game.key("Return")
     game.wait_no_prompt()
     fresh = reader.read_changed(lost, "new-game")
-    said = notification(orca, mark, "the new game after Yes")
+    said = notification(ears, mark, "the new game after Yes")
     checks.equal(said, f"New game. {tiles_text(fresh)}.", "what Orca said after Yes")
     checks.equal(game.stderr(), "", "standard error output")
 
