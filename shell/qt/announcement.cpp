@@ -1,12 +1,16 @@
 // A window's announcements.
 #include "shell/qt/announcement.h"
 
-#include <QAccessible>
 #include <QEvent>
 #include <QWidget>
 
 Announcement::Announcement(QWidget& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("announcement"));
+    QAccessible::installActivationObserver(this);
+}
+
+Announcement::~Announcement() {
+    QAccessible::removeActivationObserver(this);
 }
 
 Announcement& Announcement::of(QWidget& window) {
@@ -20,29 +24,36 @@ Announcement* Announcement::find(const QWidget& window) {
 
 void Announcement::say(const QString& message) {
     text_ = message;
-    if (window_.isVisible()) {
-        report();
-        return;
-    }
-    if (!pending_) {
-        pending_ = true;
+    pending_ = true;
+    if (!window_.isVisible() && !awaitingFocus_) {
+        awaitingFocus_ = true;
         window_.installEventFilter(this);
     }
+    reportIfHeard();
 }
 
 bool Announcement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::WindowActivate && pending_) {
-        pending_ = false;
+    if (watched == &window_ && event->type() == QEvent::WindowActivate && awaitingFocus_) {
+        awaitingFocus_ = false;
         window_.removeEventFilter(this);
-        report();
+        reportIfHeard();
     }
     return QObject::eventFilter(watched, event);
 }
 
-void Announcement::report() {
-    if (!QAccessible::isActive()) {
+void Announcement::accessibilityActiveChanged(bool active) {
+    // Qt reports the change before its bridge to the screen reader is set up: the report waits
+    // for the event loop.
+    if (active) {
+        QMetaObject::invokeMethod(this, &Announcement::reportIfHeard, Qt::QueuedConnection);
+    }
+}
+
+void Announcement::reportIfHeard() {
+    if (!pending_ || !QAccessible::isActive() || awaitingFocus_ || !window_.isVisible()) {
         return;
     }
+    pending_ = false;
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);

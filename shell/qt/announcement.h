@@ -3,12 +3,13 @@
 // readers speak a notification that shows, whichever object has the focus.
 #pragma once
 
+#include <QAccessible>
 #include <QObject>
 #include <QString>
 
 class QWidget;
 
-class Announcement : public QObject {
+class Announcement : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
@@ -17,9 +18,13 @@ public:
     // The window's announcement, or null where nothing was announced.
     static Announcement* find(const QWidget& window);
 
+    ~Announcement() override;
+
     const QString& text() const { return text_; }
-    // Reports the message to assistive technology at once where the window shows; a message
-    // given before then is reported when the window first takes the focus.
+    // Reports the message to assistive technology at once where the window shows and a screen
+    // reader listens. A message given before the window shows waits until the window first
+    // takes the focus; one given while no screen reader listens waits until one does. Either
+    // way only the last message waiting is reported.
     void say(const QString& message);
 
 protected:
@@ -27,9 +32,13 @@ protected:
 
 private:
     explicit Announcement(QWidget& window);
-    void report();
+    void accessibilityActiveChanged(bool active) override;
+    void reportIfHeard();
 
     QWidget& window_;
     QString text_;
+    // Whether the last message is yet to be reported.
     bool pending_ = false;
+    // Whether it waits for the window to take the focus for the first time.
+    bool awaitingFocus_ = false;
 };

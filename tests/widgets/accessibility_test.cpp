@@ -6,12 +6,21 @@
 // end to end (tests/e2e/test_accessibility.py, tests/e2e/test_orca.py).
 #include <QAccessible>
 #include <QLabel>
+#include <QTest>
+#include <QWidget>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/fatal.h"
 #include "shell/program.h"
+#include "shell/qt/announcement.h"
+
+// Qt's platform interface, through which the tests start and stop a screen reader.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include "shell/qt/qt_messages.h"
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
@@ -137,6 +146,92 @@ TEST(Accessibility, AnAnnouncementRenamesTheNotification) {
     ASSERT_NE(announcement, nullptr);
     EXPECT_EQ(announcement->text(QAccessible::Name), QStringLiteral("Left. Nothing moved."));
     EXPECT_EQ(frame()->childCount(), 2);
+}
+
+// A screen reader starting or going, as Qt's platform reports it.
+void setScreenReaderListening(bool listening) {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(listening);
+}
+
+// What Qt passes on to a screen reader of one object while the test runs: each event's type and
+// the object's name.
+class SentEvents {
+public:
+    using Sent = std::vector<std::pair<QAccessible::Event, QString>>;
+
+    explicit SentEvents(QObject* of) {
+        object_ = of;
+        sent_.clear();
+        previous_ = QAccessible::installUpdateHandler(&SentEvents::note);
+    }
+    ~SentEvents() {
+        setScreenReaderListening(false);
+        QAccessible::installUpdateHandler(previous_);
+    }
+    // What was sent until now, events posted meanwhile handled.
+    Sent take() {
+        QCoreApplication::processEvents();
+        return std::exchange(sent_, {});
+    }
+
+private:
+    static void note(QAccessibleEvent* event) {
+        if (event->object() == object_) {
+            sent_.emplace_back(event->type(),
+                               event->accessibleInterface()->text(QAccessible::Name));
+        }
+    }
+
+    static inline QObject* object_ = nullptr;
+    static inline Sent sent_;
+    QAccessible::UpdateHandler previous_;
+};
+
+SentEvents::Sent shown(const QString& message) {
+    return {{QAccessible::NameChanged, message}, {QAccessible::ObjectShow, message}};
+}
+
+TEST(Accessibility, AnnouncementsWaitForAScreenReaderThatStartsAfterTheFocus) {
+    QWidget window;
+    Announcement& announcement = Announcement::of(window);
+    SentEvents sent(&announcement);
+    const QString opening = QStringLiteral("New game. 2 at row 1 column 1.");
+    announcement.say(opening);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(sent.take(), SentEvents::Sent{});
+
+    setScreenReaderListening(true);
+    EXPECT_EQ(sent.take(), shown(opening));
+    setScreenReaderListening(true);
+    EXPECT_EQ(sent.take(), SentEvents::Sent{}) << "said once";
+
+    const QString move = QStringLiteral("Left. Nothing moved.");
+    announcement.say(move);
+    EXPECT_EQ(sent.take(), shown(move));
+
+    // Gone and back: only the last message said meanwhile is heard.
+    setScreenReaderListening(false);
+    announcement.say(QStringLiteral("Up. Nothing moved."));
+    announcement.say(move);
+    EXPECT_EQ(sent.take(), SentEvents::Sent{});
+    setScreenReaderListening(true);
+    EXPECT_EQ(sent.take(), shown(move));
+}
+
+TEST(Accessibility, AnAnnouncementBeforeTheWindowShowsWaitsForItsFocus) {
+    QWidget window;
+    Announcement& announcement = Announcement::of(window);
+    SentEvents sent(&announcement);
+    setScreenReaderListening(true);
+    const QString opening = QStringLiteral("New game. 4 at row 5 column 5.");
+    announcement.say(opening);
+    EXPECT_EQ(sent.take(), SentEvents::Sent{});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(sent.take(), shown(opening));
 }
 
 TEST(Accessibility, OnlyDeclaredLabelsAreCells) {
