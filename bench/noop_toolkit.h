@@ -44,6 +44,9 @@ public:
 
     bool assistiveTechnologyListens() override { return false; }
     void announce(TileRef, const std::string&) override {}
+    std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) override {
+        return fillPhrase(phraseSource(phrase), arguments);
+    }
     bool askYesNo(TileRef, const std::string&, const std::string&) override { return false; }
 
     bool startThread(ThreadRoutine) override { return false; }

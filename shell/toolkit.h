@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/phrases.h"
 #include "shell/tile_ref.h"
 #include "shell/window_form.h"
 
@@ -80,6 +81,8 @@ public:
     // A short message about the window for a listening screen reader to speak as it comes. One
     // given before the window shows is kept until it does.
     virtual void announce(TileRef window, const std::string& message) = 0;
+    // A phrase of the program's in the running language, its places filled by the arguments.
+    virtual std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) = 0;
 
     // A modal Yes/No prompt with the information icon, owned by the window; true for Yes.
     virtual bool askYesNo(TileRef owner, const std::string& text, const std::string& title) = 0;

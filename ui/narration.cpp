@@ -1,5 +1,6 @@
-// Narration of moves and boards. Where a move merged is found with the board's own merge rule,
-// run on a board of its own: the merged lines are what the move wrote before its new tile.
+// Narration of moves and boards, in the phrases of the running language. Where a move merged is
+// found with the board's own merge rule, run on a board of its own: the merged lines are what the
+// move wrote before its new tile.
 #include "ui/narration.h"
 
 #include <algorithm>
@@ -15,15 +16,19 @@ struct Tile {
     std::int32_t y;
 };
 
+std::string say(Phrase phrase, const std::vector<std::string>& arguments = {}) {
+    return toolkit().phrase(phrase, arguments);
+}
+
 std::string tileText(const Tile& tile) {
-    return decimalText(tile.value) + " at row " + decimalText(tile.y) + " column " +
-           decimalText(tile.x);
+    return say(Phrase::TileAtPlace,
+               {decimalText(tile.value), decimalText(tile.y), decimalText(tile.x)});
 }
 
 std::string listText(const std::vector<Tile>& tiles) {
     std::string text;
     for (const Tile& tile : tiles) {
-        text += (text.empty() ? "" : ", ") + tileText(tile);
+        text = text.empty() ? tileText(tile) : say(Phrase::ListNext, {text, tileText(tile)});
     }
     return text;
 }
@@ -40,18 +45,18 @@ std::vector<Tile> tilesOf(const CellGrid& cells) {
     return tiles;
 }
 
-const char* directionName(MoveDirection direction) {
+Phrase movedPhrase(MoveDirection direction) {
     switch (direction) {
         case MoveDirection::Up:
-            return "Up";
+            return Phrase::MovedUp;
         case MoveDirection::Down:
-            return "Down";
+            return Phrase::MovedDown;
         case MoveDirection::Left:
-            return "Left";
+            return Phrase::MovedLeft;
         case MoveDirection::Right:
             break;
     }
-    return "Right";
+    return Phrase::MovedRight;
 }
 
 // The cell at a place of a line: lines are columns for moves up and down, rows otherwise.
@@ -106,19 +111,23 @@ CellGrid mergedCells(MoveDirection direction, const CellGrid& before, std::vecto
 }  // namespace
 
 std::string moveNarration(MoveDirection direction, const CellGrid& before, const CellGrid& after) {
-    std::string text = std::string(directionName(direction)) + ".";
+    std::string text = say(movedPhrase(direction));
+    const auto add = [&text](const std::string& sentence) {
+        text = say(Phrase::SentenceNext, {text, sentence});
+    };
     if (before == after) {
-        return text + " Nothing moved.";
+        add(say(Phrase::NothingMoved));
+        return text;
     }
     std::vector<Tile> merges;
     const CellGrid merged = mergedCells(direction, before, merges);
     if (!merges.empty()) {
-        text += " Merged " + listText(merges) + ".";
+        add(say(Phrase::Merged, {listText(merges)}));
     }
     for (std::int32_t y = 1; y <= kBoardSize; ++y) {
         for (std::int32_t x = 1; x <= kBoardSize; ++x) {
             if (after.at(x, y) != merged.at(x, y)) {
-                text += " New " + tileText({after.at(x, y), x, y}) + ".";
+                add(say(Phrase::NewTile, {tileText({after.at(x, y), x, y})}));
             }
         }
     }
@@ -126,10 +135,10 @@ std::string moveNarration(MoveDirection direction, const CellGrid& before, const
 }
 
 std::string newGameNarration(const CellGrid& cells) {
-    return "New game. " + listText(tilesOf(cells)) + ".";
+    return say(Phrase::NewGame, {listText(tilesOf(cells))});
 }
 
 std::string boardNarration(const CellGrid& cells) {
     const std::vector<Tile> tiles = tilesOf(cells);
-    return "Board: " + (tiles.empty() ? std::string("empty") : listText(tiles)) + ".";
+    return say(Phrase::BoardTiles, {tiles.empty() ? say(Phrase::Empty) : listText(tiles)});
 }

@@ -1,6 +1,6 @@
 // What a screen reader says of the game: each move with its merges and new tile, a new game's
-// tiles, and the whole board on request. Rows and columns count from 1 at the top left. Built
-// only while assistive technology listens; nothing here is shown.
+// tiles, and the whole board on request, in the running language (Toolkit::phrase); the examples
+// below are English. Rows and columns count from 1 at the top left. Nothing here is shown.
 #pragma once
 
 #include <string>

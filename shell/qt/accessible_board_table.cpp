@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "shell/qt/board_cells.h"
+#include "shell/qt/translation.h"
 
 AccessibleBoardTable::AccessibleBoardTable(BoardCells* cells) : cells_(cells) {}
 
@@ -55,7 +56,8 @@ int AccessibleBoardTable::indexOfChild(const QAccessibleInterface* child) const 
 }
 
 QString AccessibleBoardTable::text(QAccessible::Text t) const {
-    return t == QAccessible::Name ? QStringLiteral("Board") : QString();
+    return t == QAccessible::Name ? QString::fromStdString(translatedPhrase(Phrase::BoardName))
+                                  : QString();
 }
 
 void AccessibleBoardTable::setText(QAccessible::Text, const QString&) {}

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "shell/qt/board_cells.h"
+#include "shell/qt/translation.h"
 
 AccessibleTileCell::AccessibleTileCell(QLabel* cell)
     : QAccessibleWidget(cell, QAccessible::StaticText) {}
@@ -13,7 +14,7 @@ const QLabel& AccessibleTileCell::label() const {
 }
 
 QString AccessibleTileCell::emptyName() {
-    return QStringLiteral("empty");
+    return QString::fromStdString(translatedPhrase(Phrase::Empty));
 }
 
 BoardCells* AccessibleTileCell::board() const {

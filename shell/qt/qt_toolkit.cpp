@@ -28,6 +28,7 @@
 #include "shell/qt/platform_capabilities.h"
 #include "shell/qt/qt_messages.h"
 #include "shell/qt/tile_label.h"
+#include "shell/qt/translation.h"
 #include "shell/qt/x11_display.h"
 #include "shell/qt/x11_keymap.h"
 #include "shell/round_rect.h"
@@ -61,6 +62,7 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
         QApplication::setWindowIcon(QIcon(QPixmap(kIconResource, "PNG")));
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
+    installTranslation();
     enableDetectableAutoRepeat();
     keymap_ = std::make_unique<X11Keymap>();
     geometrySteps_.emplace(platformPacesRepaints() ? GeometrySteps::Platform::PacesRepaints
@@ -361,6 +363,10 @@ void QtToolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, in
 
 bool QtToolkit::assistiveTechnologyListens() {
     return QAccessible::isActive();
+}
+
+std::string QtToolkit::phrase(Phrase phrase, const std::vector<std::string>& arguments) {
+    return translatedPhrase(phrase, arguments);
 }
 
 void QtToolkit::announce(TileRef window, const std::string& message) {

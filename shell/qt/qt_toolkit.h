@@ -64,6 +64,7 @@ public:
 
     bool assistiveTechnologyListens() override;
     void announce(TileRef window, const std::string& message) override;
+    std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) override;
 
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
 

@@ -1,10 +1,15 @@
 """What a screen reader does through AT-SPI, for the end-to-end tests: finds an application by its
 process, walks its tree, reads a table's cells with their places, listens for events and presses
-buttons. Needs Debian's python3 with python3-pyatspi; the buses (services.SessionBus and
-services.AccessibilityBus) are named in the environment before the first look."""
+buttons. Needs Debian's python3 with python3-pyatspi; reading_session starts the buses
+(services.SessionBus and services.AccessibilityBus) and names them in the environment before the
+first look."""
+
+import os
 
 from constants import WAIT_TIMEOUT
+from display import Display
 from harness import Failure, Skip, eventually
+from services import AccessibilityBus, SessionBus
 
 try:
     import gi
@@ -15,6 +20,17 @@ try:
 except (ImportError, ValueError):
     pyatspi = None
 
+
+
+def reading_session(stack, args):
+    """Enters in stack, for a test that reads as a screen reader, the display, a session bus of
+    the test's own and AT-SPI's bus on it, which this process then reads through; returns the
+    display and the session bus."""
+    display = stack.enter_context(Display(args))
+    bus = stack.enter_context(SessionBus(args.artifacts, display.env))
+    a11y = stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
+    os.environ.update(DBUS_SESSION_BUS_ADDRESS=bus.address, AT_SPI_BUS_ADDRESS=a11y.address)
+    return display, bus
 
 
 def require():

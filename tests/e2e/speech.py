@@ -161,7 +161,8 @@ class SpeechDispatcher(Service):
         tail = super().log_tail()
         if os.path.exists(server_log):
             with open(server_log, errors="replace") as log:
-                tail += f"\nthe last lines of {server_log}:\n" + "".join(log.readlines()[-LOG_LINES:])
+                tail += (f"\nthe last lines of {server_log}:\n"
+                         + "".join(log.readlines()[-LOG_LINES:]))
         return tail
 
     def explain(self):

@@ -8,17 +8,15 @@ the lost prompt reads its title and text, and its No button, pressed through the
 interface, answers it and keeps the board."""
 
 import contextlib
-import os
 import random
 
 import atspi
 from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, TITLE
-from display import Display, Game
+from display import Game
 from harness import Failure, eventually, run_checks
 from player import Player
 from reader import BoardReader
 from rules import is_lost, moves_possible, show
-from services import AccessibilityBus, SessionBus
 from steps import play_until_prompt
 
 VERIFIED_MOVES = 6
@@ -136,11 +134,7 @@ def body(args, checks):
     random.seed()
     atspi.require()
     with contextlib.ExitStack() as stack:
-        display = stack.enter_context(Display(args))
-        bus = stack.enter_context(SessionBus(args.artifacts, display.env))
-        a11y = stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
-        # The test reads as a screen reader on the buses of the test's own.
-        os.environ.update(DBUS_SESSION_BUS_ADDRESS=bus.address, AT_SPI_BUS_ADDRESS=a11y.address)
+        display, bus = atspi.reading_session(stack, args)
         game = stack.enter_context(Game(display, args.binary, env={
             "DBUS_SESSION_BUS_ADDRESS": bus.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}))
         game.find_window()

@@ -8,7 +8,10 @@ twice: what Orca says, the "SPEECH OUTPUT:" lines of its debug log, which it wri
 of the test's so that each arrives as it is said; and what then reaches the synthesizer. Checked
 against the board read from the screen: the opening tiles, a few moves with their merges and new
 tile, a blocked move, "where am I" (KP_Enter) reading every tile, and the lost prompt read aloud
-and answered Yes, which announces the new game."""
+and answered Yes, which announces the new game. With --language the desktop asks for another
+language the game speaks (LANGUAGE, for the game and Orca alike): the game's words are then that
+language's, and Orca's own words before them (the roles it names) are learnt from the opening
+rather than checked."""
 
 import contextlib
 import os
@@ -21,7 +24,7 @@ import threading
 import tty
 import unicodedata
 
-from constants import ARROWS, LOST_TEXT, TITLE, WAIT_TIMEOUT
+from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, TITLE, WAIT_TIMEOUT
 from display import Display, Game
 from harness import Failure, Skip, run_checks, stop_process
 from reader import BoardReader
@@ -36,9 +39,62 @@ LOSING_MOVES = 4000
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?$")
 
 
-def tiles_text(board):
-    return ", ".join(f"{board[row][column]} at row {row + 1} column {column + 1}"
-                     for row in range(5) for column in range(5) if board[row][column])
+class Words:
+    """What the game says in one language, as a player expects to hear it: the sentence of each
+    move's direction, the sentences of a move, a tile at its place, how items and sentences are
+    joined, and the patterns of a new game and of the board."""
+
+    def __init__(self, moved, nothing, merged, new, tile, items, sentences, new_game, board,
+                 empty):
+        self.moved, self.nothing, self.merged, self.new = moved, nothing, merged, new
+        self.tile, self.items, self.sentences = tile, items, sentences
+        self.new_game, self.board_pattern, self.empty = new_game, board, empty
+
+    def tiles(self, places):
+        """(row, column, value) counted from 0, in board order."""
+        return self.items.join(self.tile.format(value=value, row=row + 1, column=column + 1)
+                               for row, column, value in places)
+
+    def opening(self, board):
+        return self.new_game.format(self.tiles(tiles_at(board)))
+
+    def board(self, board):
+        return self.board_pattern.format(self.tiles(tiles_at(board)) or self.empty)
+
+    def move(self, direction, before, after):
+        """What the game announces of a move, worked out from the boards on the screen."""
+        said = [self.moved[direction]]
+        if after == before:
+            return self.sentences.join(said + [self.nothing])
+        made = merges(before, direction)
+        if made:
+            said.append(self.merged.format(self.tiles(made)))
+        expected = slide(before, direction)
+        for row, column, value in tiles_at(after):
+            if value != expected[row][column]:
+                said.append(self.new.format(self.tiles([(row, column, value)])))
+        return self.sentences.join(said)
+
+
+# The languages the game speaks, each asked for as a desktop asks (LANGUAGE).
+LANGUAGES = {
+    "en": ({}, Words(
+        moved={"up": "Up.", "down": "Down.", "left": "Left.", "right": "Right."},
+        nothing="Nothing moved.", merged="Merged {}.", new="New {}.",
+        tile="{value} at row {row} column {column}", items=", ", sentences=" ",
+        new_game="New game. {}.", board="Board: {}.", empty="empty")),
+    "zh_CN": ({"LANGUAGE": "zh_CN"}, Words(
+        moved={"up": "向上。", "down": "向下。", "left": "向左。", "right": "向右。"},
+        nothing="没有移动。", merged="合并：{}。", new="新方块：{}。",
+        tile="第{row}行第{column}列为{value}", items="，", sentences="",
+        new_game="新游戏。{}。", board="棋盘：{}。", empty="空")),
+}
+
+
+def tiles_at(board):
+    """(row, column, value) of every tile, in board order."""
+    return [(row, column, board[row][column])
+            for row in range(5) for column in range(5) if board[row][column]]
 
 
 def merges(board, direction):
@@ -62,23 +118,6 @@ def merges(board, direction):
                 found.append((line, place, value) if direction in ("left", "right")
                              else (place, line, value))
     return sorted(found)
-
-
-def move_said(direction, before, after):
-    """What the game announces of a move, worked out from the boards on the screen."""
-    said = direction.capitalize() + "."
-    if after == before:
-        return said + " Nothing moved."
-    made = merges(before, direction)
-    if made:
-        said += " Merged " + ", ".join(f"{value} at row {row + 1} column {column + 1}"
-                                       for row, column, value in made) + "."
-    expected = slide(before, direction)
-    for row in range(5):
-        for column in range(5):
-            if after[row][column] != expected[row][column]:
-                said += f" New {after[row][column]} at row {row + 1} column {column + 1}."
-    return said
 
 
 class OrcaLog(Heard):
@@ -147,7 +186,8 @@ class Orca(Service):
                                  f"--debug-file={os.ttyname(self.slave)}"]
 
     def ready(self):
-        return "Screen reader on." in self.heard.since(0)
+        # Its first words say the screen reader is on, in the desktop's language.
+        return bool(self.heard.since(0))
 
     def stop(self):
         super().stop()
@@ -176,11 +216,13 @@ def as_synthesized(text):
 
 
 class Ears:
-    """The game heard twice: what Orca says, and what then reaches the synthesizer. Each wait
-    holds on both."""
+    """The game heard twice, in the words of one language: what Orca says, and what then reaches
+    the synthesizer. Each wait holds on both. notification is what Orca says before the words of
+    a notification, once learnt."""
 
-    def __init__(self, orca, speech):
-        self.orca, self.speech = orca.heard, speech
+    def __init__(self, orca, speech, words):
+        self.orca, self.speech, self.words = orca.heard, speech, words
+        self.notification = None
 
     def mark(self):
         return self.orca.mark(), self.speech.heard.mark()
@@ -194,9 +236,9 @@ class Ears:
 
 
 def notification(ears, since, what):
-    prefix = "notification "
-    said = ears.wait_for(lambda line: line.startswith(prefix), what, since)
-    return said[len(prefix):]
+    """The game's words of the next notification Orca says from mark `since` on."""
+    said = ears.wait_for(lambda line: line.startswith(ears.notification), what, since)
+    return said[len(ears.notification):]
 
 
 def play_move(checks, game, reader, ears, board, direction, label):
@@ -212,12 +254,12 @@ def play_move(checks, game, reader, ears, board, direction, label):
             board, label, expected=lambda seen: explain_move(board, seen, direction) is None)
     checks.expect(explain_move(board, after, direction) is None, f"{label} on the screen",
                   f"{show(board)}\n->\n{show(after)}")
-    checks.equal(said, move_said(direction, board, after), f"what Orca said of {label}")
+    checks.equal(said, ears.words.move(direction, board, after), f"what Orca said of {label}")
     return after
 
 
 class OtherOrca:
-    """A process named ears, started before the test's own as a user's screen reader would be:
+    """A process named orca, started before the test's own as a user's screen reader would be:
     it must run on through the test."""
 
     def __init__(self, home):
@@ -238,6 +280,7 @@ class OtherOrca:
 
 def body(args, checks):
     random.seed()
+    language, words = LANGUAGES[args.language]
     with contextlib.ExitStack() as stack:
         other = stack.enter_context(OtherOrca(args.home))
         display = stack.enter_context(Display(args))
@@ -245,21 +288,27 @@ def body(args, checks):
         stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
         speech = stack.enter_context(SpeechDispatcher(args.artifacts, args.home, display.env))
         session = dict(display.env, XDG_RUNTIME_DIR=args.runtime,
-                       DBUS_SESSION_BUS_ADDRESS=bus.address)
+                       DBUS_SESSION_BUS_ADDRESS=bus.address, **language)
         orca = stack.enter_context(Orca(args.artifacts, args.home, session, speech))
-        game = stack.enter_context(Game(display, args.binary, env={
-            "HOME": args.home, "DBUS_SESSION_BUS_ADDRESS": bus.address}))
+        game = stack.enter_context(Game(display, args.binary, env=dict(
+            language, HOME=args.home, DBUS_SESSION_BUS_ADDRESS=bus.address)))
         game.find_window()
         game.focus()
-        play(checks, game, Ears(orca, speech))
+        play(checks, game, Ears(orca, speech, words), english=args.language == "en")
         checks.expect(other.alive(), "an Orca the test did not start runs on")
 
 
-def play(checks, game, ears):
+def play(checks, game, ears, english):
+    """Orca's own words (the roles it names) are checked in English; in another language the
+    game's words are checked after whatever Orca says before them, learnt from the opening."""
     reader = BoardReader.of(game)
     board = reader.read("opened")
-    said = notification(ears, (0, 0), "the new game at the start")
-    checks.equal(said, f"New game. {tiles_text(board)}.", "what Orca said at the start")
+    opening = ears.words.opening(board)
+    said = ears.wait_for(lambda line: line.endswith(opening), "the new game at the start")
+    ears.notification = said[:-len(opening)]
+    checks.expect(bool(ears.notification), f"what Orca said at the start: {said!r}")
+    if english:
+        checks.equal(said, "notification " + opening, "what Orca said at the start")
 
     for number in range(1, VERIFIED_MOVES + 1):
         options = moves_possible(board)
@@ -280,9 +329,11 @@ def play(checks, game, ears):
 
     mark = ears.mark()
     game.key("KP_Enter")
-    said = ears.wait_for(lambda line: line.startswith(TITLE + " frame"), "where am I", mark)
-    checks.equal(said, f"{TITLE} frame Board: {tiles_text(board)}.",
-                 "what Orca said for where am I")
+    described = ears.words.board(board)
+    said = ears.wait_for(lambda line: line.startswith(TITLE) and line.endswith(described),
+                         "where am I", mark)
+    if english:
+        checks.equal(said, f"{TITLE} frame {described}", "what Orca said for where am I")
 
     # Played on to the end one key at a time, each awaited as a player would hear it out.
     mark = ears.mark()
@@ -293,20 +344,22 @@ def play(checks, game, ears):
         game.key(random.choice(list(ARROWS.values())))
         notification(ears, heard, f"losing move {moves + 1}")
     game.wait_prompt()
-    said = ears.wait_for(lambda line: line.startswith("alert "), "the lost prompt", mark)
-    checks.equal(said, "alert 温馨提示!", "what Orca said of the prompt first")
+    said = ears.wait_for(lambda line: line.endswith(PROMPT_TITLE), "the lost prompt", mark)
+    if english:
+        checks.equal(said, f"alert {PROMPT_TITLE}", "what Orca said of the prompt first")
     ears.wait_for(lambda line: line == LOST_TEXT, "the lost prompt's text", mark)
-    ears.wait_for(lambda line: line.startswith("Yes push button"), "the prompt's Yes button",
-                  mark)
+    ears.wait_for(lambda line: line.startswith("Yes push button" if english else "Yes"),
+                  "the prompt's Yes button", mark)
     lost = reader.read("lost")
     mark = ears.mark()
     game.key("Return")
     game.wait_no_prompt()
     fresh = reader.read_changed(lost, "new-game")
     said = notification(ears, mark, "the new game after Yes")
-    checks.equal(said, f"New game. {tiles_text(fresh)}.", "what Orca said after Yes")
+    checks.equal(said, ears.words.opening(fresh), "what Orca said after Yes")
     checks.equal(game.stderr(), "", "standard error output")
 
 
 if __name__ == "__main__":
-    run_checks("orca", body)
+    run_checks(lambda args: "orca" if args.language == "en" else f"orca.{args.language}", body,
+               lambda parser: parser.add_argument("--language", choices=LANGUAGES, default="en"))

@@ -59,6 +59,9 @@ public:
     void announce(TileRef window, const std::string& message) override {
         next_.announce(window, message);
     }
+    std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) override {
+        return next_.phrase(phrase, arguments);
+    }
 
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override {
         return next_.askYesNo(owner, text, title);

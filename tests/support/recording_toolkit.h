@@ -136,6 +136,10 @@ public:
 
     bool assistiveTechnologyListens() override { return listening; }
     void announce(TileRef window, const std::string& message) override;
+    // English, the phrases' source.
+    std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) override {
+        return fillPhrase(phraseSource(phrase), arguments);
+    }
 
     bool askYesNo(TileRef owner, const std::string& text, const std::string& title) override;
     // The window's description as assistive technology would read it.

@@ -28,7 +28,8 @@ void PrintTo(const Narrated& n, std::ostream* out) {
     *out << n.name;
 }
 
-class NarrationTest : public ::testing::TestWithParam<Narrated> {};
+// The words are the recording toolkit's: English, the phrases' source.
+class NarrationTest : public ProgramTest, public ::testing::WithParamInterface<Narrated> {};
 
 constexpr Narrated kNarrated[] = {
     {"LeftMergeAndNewTile", MoveDirection::Left,
@@ -69,7 +70,9 @@ TEST_P(NarrationTest, SaysTheDirectionEachMergeAndTheNewTile) {
 INSTANTIATE_TEST_SUITE_P(Moves, NarrationTest, ::testing::ValuesIn(kNarrated),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BoardNarration, EveryTileRowByRowOrEmpty) {
+using BoardNarration = ProgramTest;
+
+TEST_F(BoardNarration, EveryTileRowByRowOrEmpty) {
     const CellGrid board =
         parseBoard("0 0 0 0 0 / 0 8 0 0 2 / 0 0 0 0 0 / 0 0 0 0 0 / 2048 0 0 0 0");
     EXPECT_EQ(boardNarration(board),
