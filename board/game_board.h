@@ -18,6 +18,17 @@ using Palette = ShapedArray<ColourValue>;
 inline constexpr std::int32_t kBoardSize = 5;
 inline constexpr std::int32_t kPaletteSize = 2048;
 
+// The merge rule on the values of one line, read front first: zeros dropped, and a value equal to
+// the one kept before it merged into their sum, unless that one is a sum already. The values kept,
+// front first, each marked where it is a sum. A move (mergeLine) and what a screen reader hears of
+// it both take the rule from here.
+struct MergedLine {
+    std::int32_t count = 0;
+    std::int32_t values[kBoardSize] = {};
+    bool merged[kBoardSize] = {};
+};
+MergedLine mergeValues(const Line& line);
+
 class GameBoard {
 public:
     // Builds the members (empty references, zero cells and cursors, a zero palette), then sets
@@ -41,7 +52,8 @@ public:
     // Writes all 25 captions and colours from cells and palette.
     virtual void redraw();
     virtual void moveUp();
-    // Drops the zeros, merges equal neighbours pairwise from the front, drops the zeros again.
+    // Leaves the values mergeValues keeps: zeros dropped, equal neighbours merged pairwise from
+    // the front.
     virtual void mergeLine(Line& line);
     // Puts zeros in front until the line holds five values.
     virtual void padLine(Line& line);

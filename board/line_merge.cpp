@@ -1,38 +1,39 @@
-// The merge rule on one line: zeros out, equal neighbours merged pairwise from the front, zeros
-// out again; and padding a merged line back to five values with zeros in front.
+// The merge rule on one line: zeros out, equal neighbours merged pairwise from the front; and
+// padding a merged line back to five values with zeros in front.
 #include "board/game_board.h"
 
-namespace {
+#include "shell/fatal.h"
+#include "shell/toolkit.h"
 
-// Zero removal from the back, so that a removal only moves values already looked at.
-void removeZeros(Line& line, std::int32_t from) {
-    for (std::int32_t i = from; i >= 1; --i) {
-        if (line.at(i) == 0) {
-            line.removeAt(i);
+MergedLine mergeValues(const Line& line) {
+    MergedLine merge;
+    for (std::int32_t i = 1; i <= line.length(); ++i) {
+        const std::int32_t value = line.at(i);
+        if (value == 0) {
+            continue;
         }
+        const std::int32_t last = merge.count - 1;
+        if (last >= 0 && !merge.merged[last] && merge.values[last] == value) {
+            merge.values[last] += value;
+            merge.merged[last] = true;
+            continue;
+        }
+        if (merge.count == kBoardSize) {
+            fatalError("a line of more than " + decimalText(kBoardSize) + " tiles");
+        }
+        merge.values[merge.count++] = value;
     }
+    return merge;
 }
 
-}  // namespace
-
 void GameBoard::mergeLine(Line& line) {
-    removeZeros(line, kBoardSize);
-
-    const std::int32_t n = line.length();
-    if (n >= 2) {
-        for (std::int32_t i = 1; i <= n; ++i) {
-            if (static_cast<double>(line.length()) - (i + 1.0) < -0.0000001) {
-                continue;
-            }
-            if (line.at(i) == line.at(i + 1)) {
-                line.at(i) = static_cast<std::int32_t>(static_cast<double>(line.at(i)) +
-                                                       static_cast<double>(line.at(i + 1)));
-                line.at(i + 1) = 0;
-            }
-        }
+    const MergedLine merge = mergeValues(line);
+    while (line.length() > merge.count) {
+        line.removeAt(line.length());
     }
-
-    removeZeros(line, line.length());
+    for (std::int32_t i = 1; i <= merge.count; ++i) {
+        line.at(i) = merge.values[i - 1];
+    }
 }
 
 void GameBoard::padLine(Line& line) {

@@ -7,8 +7,12 @@
 
 #include "shell/fatal.h"
 
-void checkBoardDeclaration(TileRef window, int columns, const std::vector<TileRef>& cells) {
+void checkBoardDeclaration(TileRef window, int columns, const std::vector<TileRef>& cells,
+                           bool declaredBefore) {
     const std::string board = "board of window " + std::to_string(window.window);
+    if (declaredBefore) {
+        fatalError(board + " declared twice");
+    }
     if (columns < 1 || cells.empty() || cells.size() % static_cast<std::size_t>(columns) != 0) {
         fatalError(board + ": " + std::to_string(cells.size()) + " cells are no grid of " +
                    std::to_string(columns) + " columns");

@@ -7,5 +7,7 @@
 #include "shell/tile_ref.h"
 
 // Ends the program with a fatal report unless `cells` is a grid of `columns` to a row (at least
-// one row) of controls of `window`, none empty, none named twice.
-void checkBoardDeclaration(TileRef window, int columns, const std::vector<TileRef>& cells);
+// one row) of controls of `window`, none empty, none named twice, and the window's board was not
+// declared before (`declaredBefore`).
+void checkBoardDeclaration(TileRef window, int columns, const std::vector<TileRef>& cells,
+                           bool declaredBefore);

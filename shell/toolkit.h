@@ -49,6 +49,9 @@ public:
     virtual void move(TileRef control, int left, int top) = 0;
 
     // Labels. Writes only mark the label for repainting.
+    // A new label of the source's window, hidden: its caption, colours, font and handlers those
+    // of the source's form as stored, whatever was written to the source since; its place and
+    // size the source's now.
     virtual TileRef clone(TileRef source) = 0;
     virtual void show(TileRef control) = 0;
     virtual void setCaption(TileRef label, const std::string& text) = 0;

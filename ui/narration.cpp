@@ -1,6 +1,6 @@
 // Narration of moves and boards, in the phrases of the running language. Where a move merged is
-// found with the board's own merge rule, run on a board of its own: the merged lines are what the
-// move wrote before its new tile.
+// found with the board's own line rule (mergeValues): the merged lines are what the move wrote
+// before its new tile.
 #include "ui/narration.h"
 
 #include <algorithm>
@@ -60,49 +60,34 @@ Phrase movedPhrase(MoveDirection direction) {
 }
 
 // The cell at a place of a line: lines are columns for moves up and down, rows otherwise.
-std::int32_t& cellOf(CellGrid& cells, bool alongColumns, std::int32_t line, std::int32_t place) {
+template <typename Cells>
+auto& cellOf(Cells& cells, bool alongColumns, std::int32_t line, std::int32_t place) {
     return alongColumns ? cells.at(line, place) : cells.at(place, line);
 }
 
-// The cells as the move left them before its new tile, and the merges it made, in board order.
+// The cells as the move left them before its new tile, and the merges it made, in board order:
+// each line read front first and merged by the board's rule, then packed at the far end for
+// moves down and right, as the move does.
 CellGrid mergedCells(MoveDirection direction, const CellGrid& before, std::vector<Tile>& merges) {
     const bool alongColumns = direction == MoveDirection::Up || direction == MoveDirection::Down;
     const bool packAtFarEnd = direction == MoveDirection::Down || direction == MoveDirection::Right;
-    GameBoard rules;
     CellGrid merged(kBoardSize, kBoardSize);
-    CellGrid source = before;
     for (std::int32_t line = 1; line <= kBoardSize; ++line) {
         Line values(kBoardSize);
-        std::vector<std::int32_t> read;
         for (std::int32_t place = 1; place <= kBoardSize; ++place) {
-            values.at(place) = cellOf(source, alongColumns, line, place);
-            if (values.at(place) != 0) {
-                read.push_back(values.at(place));
-            }
+            values.at(place) = cellOf(before, alongColumns, line, place);
         }
-        rules.mergeLine(values);
-        if (packAtFarEnd) {
-            rules.padLine(values);
-        }
-        // A merged value is twice the first of its pair, never the value itself.
-        std::size_t next = 0;
-        for (std::int32_t place = 1; place <= values.length(); ++place) {
-            const std::int32_t value = values.at(place);
-            cellOf(merged, alongColumns, line, place) = value;
-            if (value == 0) {
-                continue;
-            }
-            if (next < read.size() && value == read[next]) {
-                ++next;
-            } else {
-                next += 2;
-                const std::int32_t x = alongColumns ? line : place;
-                const std::int32_t y = alongColumns ? place : line;
-                merges.push_back({value, x, y});
+        const MergedLine merge = mergeValues(values);
+        const std::int32_t first = packAtFarEnd ? kBoardSize - merge.count + 1 : 1;
+        for (std::int32_t k = 0; k < merge.count; ++k) {
+            const std::int32_t place = first + k;
+            cellOf(merged, alongColumns, line, place) = merge.values[k];
+            if (merge.merged[k]) {
+                merges.push_back(
+                    {merge.values[k], alongColumns ? line : place, alongColumns ? place : line});
             }
         }
     }
-    rules.release();
     std::sort(merges.begin(), merges.end(),
               [](const Tile& a, const Tile& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return merged;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
+#include <optional>
 
 #include "shell/qt/platform_capabilities.h"
 #include "shell/qt/tile_label.h"
@@ -143,41 +144,47 @@ void GameWindow::setOpacityLevel(double level) {
     }
 }
 
-bool GameWindow::followsPlace() {
-    if (!placed_ && isVisible() && !platformMovesShownWindows()) {
-        placed_ = geometry();
-        shownAt_ = pos();
-    }
-    return !placed_;
+namespace {
+
+PlaceRect placeRect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+}  // namespace
+
+bool GameWindow::staysAtEachWrite() {
+    stayingPlace_.beforeWrite(isVisible(), platformMovesShownWindows(), placeRect(geometry()));
+    return stayingPlace_.stays();
 }
 
 QRect GameWindow::placed() const {
-    return placed_ ? *placed_ : geometry();
+    const PlaceRect place = stayingPlace_.placed(placeRect(geometry()));
+    return {place.left, place.top, place.width, place.height};
 }
 
 void GameWindow::moveTo(const QPoint& place) {
-    if (followsPlace()) {
+    if (!staysAtEachWrite()) {
         move(place);
         return;
     }
-    placed_->moveTo(place);
+    stayingPlace_.moveTo(place.x(), place.y());
     showPlaced();
 }
 
 bool GameWindow::resizeTo(const QSize& size) {
-    // A window's size stays fixed, so that no window manager undoes a step.
-    if (followsPlace()) {
+    if (!staysAtEachWrite()) {
+        // A window's size stays fixed, so that no window manager undoes a step.
         setFixedSize(size);
         return true;
     }
-    placed_->setSize(size);
+    stayingPlace_.resizeTo(size.width(), size.height());
     return false;
 }
 
 void GameWindow::showPlaced() {
     // The surface keeps its size: a new size would take a new buffer at every step, and a
     // compositor may show it with the cut of another.
-    const QRect own(QPoint(0, 0), placed_->size());
-    maskLabels(
-        (shape_.isEmpty() ? QRegion(own) : shape_ & own).translated(placed_->topLeft() - shownAt_));
+    const QRect own(QPoint(0, 0), placed().size());
+    maskLabels((shape_.isEmpty() ? QRegion(own) : shape_ & own)
+                   .translated(stayingPlace_.shiftX(), stayingPlace_.shiftY()));
 }

@@ -6,8 +6,8 @@
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
-#include <optional>
 
+#include "shell/staying_place.h"
 #include "shell/window_form.h"
 
 class X11Keymap;
@@ -56,8 +56,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Whether the window follows the place given; false once a shown window must stay.
-    bool followsPlace();
+    // Notes a write of place or size to come (see StayingPlace); whether the window stays.
+    bool staysAtEachWrite();
     void showPlaced();
     // Leaves the labels' pixels outside `region` unpainted.
     void maskLabels(const QRegion& region);
@@ -70,7 +70,5 @@ private:
     QPoint dragOffset_;
     QRegion shape_;
     double opacityLevel_ = 1.0;
-    // Set once the window stays where it showed: the place given, and where it showed.
-    std::optional<QRect> placed_;
-    QPoint shownAt_;
+    StayingPlace stayingPlace_;
 };

@@ -290,11 +290,8 @@ void QtToolkit::setCaption(TileRef control, const std::string& text) {
 }
 
 void QtToolkit::declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) {
-    checkBoardDeclaration(window, columns, cells);
     GameWindow& target = static_cast<GameWindow&>(resolve({window.window, 0}));
-    if (BoardCells::of(target) != nullptr) {
-        fatalError("board of window " + std::to_string(window.window) + " declared twice");
-    }
+    checkBoardDeclaration(window, columns, cells, BoardCells::of(target) != nullptr);
     QList<QLabel*> labels;
     for (TileRef cell : cells) {
         labels.append(&label(cell));

@@ -14,18 +14,6 @@
 
 namespace {
 
-// The events watched, and the parts of the keymap whose change makes it stale: all of them, as Qt
-// selects them on the same connection for its own keymap, so that asking again changes nothing
-// for Qt.
-constexpr std::uint16_t kWatchedEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
-                                         XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                         XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-constexpr std::uint16_t kMapParts =
-    XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
-    XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
-    XCB_XKB_MAP_PART_KEY_BEHAVIORS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
-    XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-
 // XKB's events share one event code and begin alike; xkbType tells which they are.
 union XkbEvent {
     xcb_xkb_new_keyboard_notify_event_t newKeyboard;
@@ -47,10 +35,8 @@ X11Keymap::X11Keymap() {
     }
     connection_ = connection;
     xkbEvent_ = xkb->first_event;
-    xcb_discard_reply(connection,
-                      xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, kWatchedEvents, 0,
-                                            kWatchedEvents, kMapParts, kMapParts, nullptr)
-                          .sequence);
+    // Qt selects XKB's new-keyboard, map and state events on this connection for its own keymap
+    // (the keymap's parts and the state's modifiers and groups): the filter sees them as Qt does.
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

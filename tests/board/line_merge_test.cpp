@@ -1,7 +1,9 @@
-// The merge rule on one line: mergeLine drops the zeros and merges equal neighbours pairwise from
-// the first position, padLine puts zeros in front up to five values; neither touches the board.
+// The merge rule on one line: mergeValues keeps the values with zeros dropped and equal neighbours
+// merged pairwise from the first position, marking the sums; mergeLine leaves a line so,
+// padLine puts zeros in front up to five values; none touches the board.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/board/board_fixture.h"
@@ -12,24 +14,35 @@ struct LineCase {
     const char* given;
     const char* merged;
     const char* padded;
+    // The values mergeValues keeps, a sum marked with *.
+    const char* sums;
 };
 
+std::string sumsText(const MergedLine& merge) {
+    std::string text;
+    for (std::int32_t k = 0; k < merge.count; ++k) {
+        text += (text.empty() ? "" : " ") + std::to_string(merge.values[k]) +
+                (merge.merged[k] ? "*" : "");
+    }
+    return text;
+}
+
 const std::vector<LineCase> kLineCases = {
-    {"2 2 2 0 0", "4 2", "0 0 0 4 2"},
-    {"2 2 2 2 0", "4 4", "0 0 0 4 4"},
-    {"4 4 8 0 0", "8 8", "0 0 0 8 8"},
-    {"0 2 0 2 4", "4 4", "0 0 0 4 4"},
-    {"2 2 2 2 2", "4 4 2", "0 0 4 4 2"},
-    {"2 2 4 4 8", "4 8 8", "0 0 4 8 8"},
-    {"8 4 2 2 0", "8 4 4", "0 0 8 4 4"},
-    {"4 0 4 0 4", "8 4", "0 0 0 8 4"},
-    {"2 0 0 0 2", "4", "0 0 0 0 4"},
-    {"1024 1024 0 0 0", "2048", "0 0 0 0 2048"},
-    {"2 4 8 16 32", "2 4 8 16 32", "2 4 8 16 32"},
-    {"0 0 0 0 0", "", "0 0 0 0 0"},
-    {"2048 2048 0 0 0", "4096", "0 0 0 0 4096"},
-    {"0 0 0 0 8", "8", "0 0 0 0 8"},
-    {"4 4 4 4 0", "8 8", "0 0 0 8 8"},
+    {"2 2 2 0 0", "4 2", "0 0 0 4 2", "4* 2"},
+    {"2 2 2 2 0", "4 4", "0 0 0 4 4", "4* 4*"},
+    {"4 4 8 0 0", "8 8", "0 0 0 8 8", "8* 8"},
+    {"0 2 0 2 4", "4 4", "0 0 0 4 4", "4* 4"},
+    {"2 2 2 2 2", "4 4 2", "0 0 4 4 2", "4* 4* 2"},
+    {"2 2 4 4 8", "4 8 8", "0 0 4 8 8", "4* 8* 8"},
+    {"8 4 2 2 0", "8 4 4", "0 0 8 4 4", "8 4 4*"},
+    {"4 0 4 0 4", "8 4", "0 0 0 8 4", "8* 4"},
+    {"2 0 0 0 2", "4", "0 0 0 0 4", "4*"},
+    {"1024 1024 0 0 0", "2048", "0 0 0 0 2048", "2048*"},
+    {"2 4 8 16 32", "2 4 8 16 32", "2 4 8 16 32", "2 4 8 16 32"},
+    {"0 0 0 0 0", "", "0 0 0 0 0", ""},
+    {"2048 2048 0 0 0", "4096", "0 0 0 0 4096", "4096*"},
+    {"0 0 0 0 8", "8", "0 0 0 0 8", "8"},
+    {"4 4 4 4 0", "8 8", "0 0 0 8 8", "8* 8*"},
 };
 
 }  // namespace
@@ -47,6 +60,7 @@ TEST_F(LineMerge, MergesFromTheFrontAndPadsAtTheFront) {
     for (const LineCase& c : kLineCases) {
         SCOPED_TRACE(c.given);
         Line line = parseLine(c.given);
+        EXPECT_EQ(sumsText(mergeValues(line)), c.sums);
         board.mergeLine(line);
         EXPECT_EQ(lineText(line), c.merged);
         board.padLine(line);

@@ -23,6 +23,16 @@ def formula_place(width, height):
 
 TILE_STARTS = (26, 164, 302, 440, 578)
 TILE_SIZE = 128
+
+
+def backdrop_spans():
+    """The spans of window pixels, along either axis, where no tile lies: the margin before the
+    first tile, the gaps between tiles and the margin after the last."""
+    bounds = [0, *(edge for start in TILE_STARTS for edge in (start, start + TILE_SIZE)),
+              WINDOW_SIZE]
+    return [range(bounds[i], bounds[i + 1]) for i in range(0, len(bounds), 2)]
+
+
 BACKDROP = (194, 184, 169)
 CAPTION = (0, 136, 255)
 TILE_COLOURS = {

@@ -18,38 +18,58 @@ def is_opening(board):
     return len(tiles) == 2 and set(tiles) <= {2, 4}
 
 
-def merge_line(values):
-    """Drops the gaps and merges equal neighbours pairwise, pairs forming from the line's start."""
-    values = [value for value in values if value]
+def merge_marked(values):
+    """Drops the gaps and merges equal neighbours pairwise, pairs forming from the line's start:
+    (value, whether it is a sum) for each value left."""
     merged = []
-    while values:
-        if len(values) > 1 and values[0] == values[1]:
-            merged.append(values[0] * 2)
-            values = values[2:]
+    for value in (value for value in values if value):
+        if merged and not merged[-1][1] and merged[-1][0] == value:
+            merged[-1] = (value * 2, True)
         else:
-            merged.append(values.pop(0))
+            merged.append((value, False))
     return merged
 
 
-def slide(board, direction):
-    """The board after a move, before the new tile. Lines are read top to bottom or left to
-    right whatever the direction; Down and Right then pack the merged line at the far end."""
-    result = [[0] * 5 for _ in range(5)]
+def merge_line(values):
+    """Drops the gaps and merges equal neighbours pairwise, pairs forming from the line's start."""
+    return [value for value, _ in merge_marked(values)]
+
+
+def slide_marked(board, direction):
+    """The board after a move, before the new tile, each cell (value, whether the move made it
+    a sum). Lines are read top to bottom or left to right whatever the direction; Down and Right
+    then pack the merged line at the far end."""
+    result = [[(0, False)] * 5 for _ in range(5)]
     for line in range(5):
         if direction in ("left", "right"):
-            values = merge_line(board[line])
+            cells = merge_marked(board[line])
         else:
-            values = merge_line([board[row][line] for row in range(5)])
-        if direction in ("right", "down"):
-            values = [0] * (5 - len(values)) + values
-        else:
-            values = values + [0] * (5 - len(values))
-        for position, value in enumerate(values):
+            cells = merge_marked([board[row][line] for row in range(5)])
+        padding = [(0, False)] * (5 - len(cells))
+        cells = padding + cells if direction in ("right", "down") else cells + padding
+        for position, cell in enumerate(cells):
             if direction in ("left", "right"):
-                result[line][position] = value
+                result[line][position] = cell
             else:
-                result[position][line] = value
+                result[position][line] = cell
     return result
+
+
+def slide(board, direction):
+    """The board after a move, before the new tile."""
+    return [[value for value, _ in row] for row in slide_marked(board, direction)]
+
+
+def merges(board, direction):
+    """(row, column, value) of each tile a move merges into, in board order."""
+    return [(row, column, value) for row, cells in enumerate(slide_marked(board, direction))
+            for column, (value, summed) in enumerate(cells) if summed]
+
+
+def tiles_at(board):
+    """(row, column, value) of every tile, in board order."""
+    return [(row, column, board[row][column])
+            for row in range(5) for column in range(5) if board[row][column]]
 
 
 def moves_possible(board):

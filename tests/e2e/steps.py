@@ -31,21 +31,28 @@ def check_drag(checks, display, game, player, name, start, distance):
                   f"{show(player.board)}\n->\n{show(board)}")
 
 
-def play_until_prompt(game):
-    """Presses random arrow keys in batches until the prompt shows; returns the moves made.
-    Keys that arrive while the prompt is open only move its button focus."""
+def random_moves_until(send, prompted, wait):
+    """Sends random arrow keys in batches (send takes key names) until prompted() is truthy,
+    then waits for the prompt (wait(), failing with Failure when it does not come); returns the
+    moves made. Keys that arrive while the prompt is open only move its button focus."""
     moves = 0
-    while moves < MOVE_BUDGET:
-        game.key(*random.choices(list(ARROWS.values()), k=BATCH))
+    while moves < MOVE_BUDGET and not prompted():
+        send(*random.choices(list(ARROWS.values()), k=BATCH))
         moves += BATCH
-        if game.prompts():
-            return moves
     try:
-        game.wait_prompt()
-        return moves
+        wait()
+    except Failure:
+        raise Failure(f"no end-of-game prompt after {moves} random moves") from None
+    return moves
+
+
+def play_until_prompt(game):
+    """Random moves on an X display until the prompt shows; returns the moves made."""
+    try:
+        return random_moves_until(game.key, game.prompts, game.wait_prompt)
     except Failure:
         game.display.screenshot("no-prompt")
-        raise Failure(f"no end-of-game prompt after {MOVE_BUDGET} random moves") from None
+        raise
 
 
 def expected_sizes(scale):

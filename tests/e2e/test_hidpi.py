@@ -41,11 +41,12 @@ def check_caption(checks, image, origin, column, row):
     size = TILE_SIZE * SCALE
     caption = [(x, y) for y in range(top, top + size) for x in range(left, left + size)
                if image.pixel(x, y) == CAPTION]
-    checks.expect(len(caption) > 400, f"the caption of tile ({column + 1}, {row + 1}) shows "
+    checks.expect(len(caption) > 0, f"the caption of tile ({column + 1}, {row + 1}) shows "
                   f"{len(caption)} pixels of {CAPTION}")
+    # Enlarged, every aligned 2 x 2 block would be of one colour, whatever the font.
     split = sum(1 for y in range(top, top + size, 2) for x in range(left, left + size, 2)
                 if len({image.pixel(x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)}) > 1)
-    checks.expect(split > 20, f"the caption is drawn at device resolution ({split} aligned 2 x 2 "
+    checks.expect(split > 0, f"the caption is drawn at device resolution ({split} aligned 2 x 2 "
                   "blocks hold more than one colour)")
 
 

@@ -28,7 +28,8 @@ from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, TITLE, WAIT_TIMEOUT
 from display import Display, Game
 from harness import Failure, Skip, run_checks, stop_process
 from reader import BoardReader
-from rules import explain_move, moves_possible, show, slide
+from player import Player
+from rules import merges, moves_possible, show, slide, tiles_at
 from services import AccessibilityBus, Service, SessionBus
 from speech import Heard, SpeechDispatcher
 
@@ -89,35 +90,6 @@ LANGUAGES = {
         tile="第{row}行第{column}列为{value}", items="，", sentences="",
         new_game="新游戏。{}。", board="棋盘：{}。", empty="空")),
 }
-
-
-def tiles_at(board):
-    """(row, column, value) of every tile, in board order."""
-    return [(row, column, board[row][column])
-            for row in range(5) for column in range(5) if board[row][column]]
-
-
-def merges(board, direction):
-    """Where a move merges, with the merged values, row by row: pairs form from the top or left
-    of each line, and moves down and right pack the merged line at the far end."""
-    found = []
-    for line in range(5):
-        if direction in ("left", "right"):
-            values = [value for value in board[line] if value]
-        else:
-            values = [board[row][line] for row in range(5) if board[row][line]]
-        merged = []
-        while values:
-            pair = len(values) > 1 and values[0] == values[1]
-            merged.append((values[0] * 2 if pair else values[0], pair))
-            values = values[2 if pair else 1:]
-        start = 5 - len(merged) if direction in ("right", "down") else 0
-        for offset, (value, pair) in enumerate(merged):
-            if pair:
-                place = start + offset
-                found.append((line, place, value) if direction in ("left", "right")
-                             else (place, line, value))
-    return sorted(found)
 
 
 class OrcaLog(Heard):
@@ -241,20 +213,22 @@ def notification(ears, since, what):
     return said[len(ears.notification):]
 
 
-def play_move(checks, game, reader, ears, board, direction, label):
-    """One move key; checks what Orca said of it against the boards on the screen."""
+def play_move(checks, player, ears, direction, label):
+    """One move key, played by the player (which checks a move that changes the board on the
+    screen); checks what Orca said of it against the boards on the screen."""
+    before = player.board
     mark = ears.mark()
-    game.key(ARROWS[direction])
-    said = notification(ears, mark, f"the move {label}")
-    if slide(board, direction) == board:
+    if slide(before, direction) == before:
+        player.send(ARROWS[direction])
+        said = notification(ears, mark, f"the move {label}")
         # Said once the move was handled: the board on the screen is final.
-        after = reader.read(label)
+        after = player.reader.read(label)
+        checks.expect(after == before, f"{label} leaves the board",
+                      f"{show(before)}\n->\n{show(after)}")
     else:
-        after = reader.read_changed(
-            board, label, expected=lambda seen: explain_move(board, seen, direction) is None)
-    checks.expect(explain_move(board, after, direction) is None, f"{label} on the screen",
-                  f"{show(board)}\n->\n{show(after)}")
-    checks.equal(said, ears.words.move(direction, board, after), f"what Orca said of {label}")
+        after = player.move([ARROWS[direction]], direction, label)
+        said = notification(ears, mark, f"the move {label}")
+    checks.equal(said, ears.words.move(direction, before, after), f"what Orca said of {label}")
     return after
 
 
@@ -301,8 +275,8 @@ def body(args, checks):
 def play(checks, game, ears, english):
     """Orca's own words (the roles it names) are checked in English; in another language the
     game's words are checked after whatever Orca says before them, learnt from the opening."""
-    reader = BoardReader.of(game)
-    board = reader.read("opened")
+    player = Player(checks, game.key, BoardReader.of(game))
+    reader, board = player.reader, player.board
     opening = ears.words.opening(board)
     said = ears.wait_for(lambda line: line.endswith(opening), "the new game at the start")
     ears.notification = said[:-len(opening)]
@@ -312,18 +286,16 @@ def play(checks, game, ears, english):
 
     for number in range(1, VERIFIED_MOVES + 1):
         options = moves_possible(board)
-        board = play_move(checks, game, reader, ears, board, random.choice(options),
-                          f"move {number}")
+        board = play_move(checks, player, ears, random.choice(options), f"move {number}")
 
     # A move that cannot change the board: after a few more moves one turns up.
     for number in range(1, 50):
         blocked = [d for d in ARROWS if slide(board, d) == board]
         if blocked:
-            play_move(checks, game, reader, ears, board, blocked[0], "a blocked move")
+            play_move(checks, player, ears, blocked[0], "a blocked move")
             break
         options = moves_possible(board)
-        board = play_move(checks, game, reader, ears, board, random.choice(options),
-                          f"extra move {number}")
+        board = play_move(checks, player, ears, random.choice(options), f"extra move {number}")
     else:
         raise Failure("no blocked move turned up in 50 moves")
 

@@ -9,7 +9,7 @@ release over a tile must end the game with exit code 0 and nothing on standard e
 
 import random
 
-from constants import ARROWS, LETTERS, TILE_SIZE, TILE_STARTS, WINDOW_SIZE
+from constants import ARROWS, LETTERS, TILE_SIZE, TILE_STARTS, WINDOW_SIZE, backdrop_spans
 from display import Display, Game
 from harness import Failure, eventually, run_checks
 from reader import BoardReader
@@ -26,9 +26,10 @@ OTHER_KEYS = ["q", "e", "x", "z", "1", "7", "F2", "F5", "Home", "End", "Delete",
 MODIFIERS = ["", "", "shift+", "ctrl+", "alt+", "ctrl+shift+"]
 # Backdrop: the margins and the gaps between tiles, in window coordinates, away from the rounded
 # corners. The other coordinate stays off the middle of the window, where a prompt shows.
-BACKDROP_LINES = [range(12, 26), range(154, 164), range(292, 302), range(430, 440),
-                  range(568, 578), range(706, 718)]
-OUTER = list(range(12, 200)) + list(range(530, 718))
+CORNER_CLEAR = 12
+BACKDROP_LINES = [range(max(span.start, CORNER_CLEAR), min(span.stop, WINDOW_SIZE - CORNER_CLEAR))
+                  for span in backdrop_spans()]
+OUTER = list(range(CORNER_CLEAR, 200)) + list(range(530, WINDOW_SIZE - CORNER_CLEAR))
 EDGE = 30  # the window is kept this far inside the screen
 PROMPT_PATIENCE = 5
 

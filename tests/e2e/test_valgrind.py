@@ -7,7 +7,7 @@ import os
 import re
 import stat
 
-from constants import TILE_SIZE, TILE_STARTS, WAIT_TIMEOUT
+from constants import LETTERS, TILE_SIZE, TILE_STARTS, WAIT_TIMEOUT
 from display import Display, Game
 from harness import run_checks
 from player import Player
@@ -18,7 +18,6 @@ SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrin
 ERROR_CODE = 99
 # Everything runs many times slower under memcheck.
 SLOW_TIMEOUT = 12 * WAIT_TIMEOUT
-LETTERS = {"left": "a", "up": "w"}
 
 
 def wrapper(args):

@@ -9,7 +9,6 @@ weston's scene graph and looked at on weston's own screenshots; the fade and the
 quick for those, on the X screen that weston draws into."""
 
 import contextlib
-import random
 
 from constants import (ARROWS, BACKDROP, LETTERS, PROMPT_TITLE, TILE_STARTS, WINDOW_SIZE)
 from display import Display
@@ -17,11 +16,11 @@ from harness import Failure, eventually, pause, run_checks
 from player import Player
 from reader import BoardReader
 from rules import is_lost, show, tiles_of
+from steps import random_moves_until
 from wayland import BACKGROUND, KeyboardFocus, WaylandGame, Weston
 from wayland_frames import Frames, check_collapse, check_fade
 
 QUIET_SECONDS = 3
-MOVE_BUDGET = 4000
 # How long one click may take to bring the keyboard, and all clicks together.
 CLICK_FOCUS_TIMEOUT = 5
 FOCUS_TIMEOUT = 60
@@ -90,11 +89,10 @@ def focus(display, game, keyboard):
 def prompts(checks, display, game, reader, keyboard):
     """Random moves until the game is lost; the prompt answered No keeps the board and asks
     again at the next key, answered Yes it starts a new game."""
-    moves = 0
-    while not game.prompt() and moves < MOVE_BUDGET:
-        display.xdotool("key", "--delay", 5, *random.choices(list(ARROWS.values()), k=40))
-        moves += 40
-    prompt = eventually(lambda: game.alive() and game.prompt(), "the play-again prompt")
+    moves = random_moves_until(
+        lambda *keys: display.xdotool("key", "--delay", 5, *keys), game.prompt,
+        lambda: eventually(lambda: game.alive() and game.prompt(), "the play-again prompt"))
+    prompt = game.prompt()
     print(f"the prompt showed within {moves} random moves", flush=True)
     checks.equal(prompt[0], PROMPT_TITLE, "title of the window the game opened")
     display.xdotool("key", "n")

@@ -6,6 +6,7 @@ always-on-top state, cut corners, colours, the opening tiles, and closing with e
 import time
 
 from constants import (BACKDROP, CAPTION, CUT_CORNER, LAST, TILE_SIZE, TILE_STARTS, TITLE,
+                       backdrop_spans,
                        WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
 from display import Display, Game
 from harness import eventually, run_checks
@@ -81,7 +82,7 @@ def check_shape_and_backdrop(checks, image, origin):
     visible_cut = [p for p in cut if image.inside(*screen_point(origin, *p))]
     checks.expect(not wrong, f"window edge: the {len(visible_cut)} corner pixels on the screen are "
                   "cut away, the rest of the edge is backdrop", f"wrong pixels: {wrong}")
-    gaps = (5, 159, 297, 435, 573, 717)
+    gaps = [span[len(span) // 2] for span in backdrop_spans()]
     middles = [start + TILE_SIZE // 2 for start in TILE_STARTS]
     points = [(g, m) for g in gaps for m in middles] + [(m, g) for g in gaps for m in middles]
     bad = [(x, y) for x, y in points if image.inside(*screen_point(origin, x, y))
@@ -104,7 +105,8 @@ def check_tiles(checks, image, origin, board):
                     or BACKDROP in inner_colours:
                 wrong_edges.append((column + 1, row + 1))
             caption = caption_pixels(image, origin, column, row)
-            if caption is not None and (caption > 50) != (board[row][column] != 0):
+            # An empty tile shows no pixel of the caption colour, whatever the font.
+            if caption is not None and (caption > 0) != (board[row][column] != 0):
                 wrong_captions.append(((column + 1, row + 1), board[row][column], caption))
     checks.expect(not wrong_edges, "every tile is a 128 x 128 square at 26 + 138 k",
                   f"wrong tiles (column, row): {wrong_edges}")

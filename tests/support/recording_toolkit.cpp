@@ -122,11 +122,7 @@ TileRef RecordingToolkit::clone(TileRef source) {
     copy.visible = false;
     copy.captionWrites.clear();
     copy.colourWrites.clear();
-    // Every clone gets the source's stored settings, not what was written to it since.
-    copy.left = copy.form.left;
-    copy.top = copy.form.top;
-    copy.width = copy.form.width;
-    copy.height = copy.form.height;
+    // The source's stored settings, not what was written to it since; its place and size now.
     copy.caption = copy.form.caption;
     copy.background = copy.form.background;
     TileRef ref{source.window, nextControlId_[source.window]++};
@@ -150,13 +146,11 @@ void RecordingToolkit::setBackgroundColour(TileRef label, ColourValue colour) {
 
 void RecordingToolkit::declareBoard(TileRef window, int columns,
                                     const std::vector<TileRef>& cells) {
-    checkBoardDeclaration(window, columns, cells);
+    checkBoardDeclaration(window, columns, cells, boards.count(window.window) != 0);
     for (TileRef cell : cells) {
         state(cell);
     }
-    if (!boards.emplace(window.window, RecordedBoard{columns, cells}).second) {
-        fatalError("board of window " + std::to_string(window.window) + " declared twice");
-    }
+    boards.emplace(window.window, RecordedBoard{columns, cells});
 }
 
 void RecordingToolkit::clearWriteLog() {

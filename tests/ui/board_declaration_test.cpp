@@ -1,5 +1,5 @@
-// The check of a declared board: a grid of distinct controls of the window passes, and every other
-// declaration ends the program with a report that names the fault.
+// The check of a declared board: a grid of distinct controls of the window, declared once, passes,
+// and every other declaration ends the program with a report that names the fault.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@ struct Declaration {
     int columns;
     std::vector<TileRef> cells;
     std::string report;  // empty: accepted
+    bool declaredBefore = false;
 };
 
 void PrintTo(const Declaration& d, std::ostream* out) {
@@ -28,10 +29,10 @@ class BoardDeclarationTest : public ::testing::TestWithParam<Declaration> {};
 TEST_P(BoardDeclarationTest, AcceptsOnlyAGridOfDistinctControlsOfTheWindow) {
     const Declaration& d = GetParam();
     if (d.report.empty()) {
-        checkBoardDeclaration(kWindow, d.columns, d.cells);
+        checkBoardDeclaration(kWindow, d.columns, d.cells, d.declaredBefore);
         return;
     }
-    EXPECT_EXIT(checkBoardDeclaration(kWindow, d.columns, d.cells),
+    EXPECT_EXIT(checkBoardDeclaration(kWindow, d.columns, d.cells, d.declaredBefore),
                 ::testing::ExitedWithCode(kFatalExitCode), d.report);
 }
 
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, 3}, {1, 4}, {1, 5}, {1, 3}},
                     "row 2 column 2: 1:3 is named twice"},
         Declaration{"other_window", 1, {{2, 3}}, "2:3 is no control of the window"},
-        Declaration{"the_window_itself", 1, {{1, 0}}, "1:0 is no control of the window"}),
+        Declaration{"the_window_itself", 1, {{1, 0}}, "1:0 is no control of the window"},
+        Declaration{"declared_twice", 1, {{1, 3}}, "board of window 1 declared twice", true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "tests/ui/toolkit_fixture.h"
 #include "ui/window_shape.h"
@@ -97,6 +98,19 @@ TEST_F(ProgramTest, TwentyFiveClonesLaidOutColumnByColumn) {
     // The board holds its own copy of the grid.
     ASSERT_NE(theBoard->tiles, tileGrid);
     EXPECT_EQ(*theBoard->tiles, *tileGrid);
+}
+
+// The clone contract of every toolkit, as the recording toolkit keeps it.
+TEST_F(ProgramTest, ACloneTakesTheFormsSettingsAndTheSourcesPlaceAndSizeNow) {
+    startProgram();
+    tk.move(标签1, 210, 220);
+    tk.setWidth(标签1, 90);
+    tk.setCaption(标签1, "written");
+    const RecordedControl& copy = tk.control(tk.clone(标签1));
+    EXPECT_FALSE(copy.visible);
+    EXPECT_EQ(copy.caption, tk.control(标签1).form.caption);
+    EXPECT_EQ((std::vector<int>{copy.left, copy.top, copy.width, copy.height}),
+              (std::vector<int>{210, 220, 90, tk.control(标签1).form.height}));
 }
 
 TEST_F(ProgramTest, BoardDeclaredAsTheTileGridRowByRow) {

@@ -1,7 +1,9 @@
-// The toolkit's writes on real windows: geometry written live and kept down to 2 pixels, the size
+// The toolkit's writes on real windows: a clone of a label whose place and caption were written,
+// geometry written live and kept down to 2 pixels, the size
 // fixed at every write (minimum = maximum, the size hints a window manager reads), opacity
 // from the GUI thread and from workers with out-of-range values taken as opaque, and the collapse
 // of the main window from a right-button release over a tile to the end of the process.
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 #include <climits>
@@ -13,6 +15,25 @@
 #include "ui/main_window.h"
 
 namespace {
+
+// --- Clones ---
+
+TEST(Clone, TakesTheFormsSettingsAndTheSourcesPlaceAndSizeNow) {
+    Toolkit& tk = *windows().toolkit;
+    tk.move(probeTemplateB, 210, 220);
+    tk.setWidth(probeTemplateB, 90);
+    tk.setCaption(probeTemplateB, "written");
+    const TileRef copy = tk.clone(probeTemplateB);
+    QWidget* cloned = windows().toolkit->widget(copy);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_FALSE(cloned->isVisible());
+    EXPECT_EQ(cloned->geometry(), QRect(210, 220, 90, 100));
+    // The form's caption, which is none, not the one written.
+    EXPECT_EQ(qobject_cast<QLabel*>(cloned)->text(), QString());
+    tk.move(probeTemplateB, 0, 0);
+    tk.setWidth(probeTemplateB, 100);
+    tk.setCaption(probeTemplateB, "");
+}
 
 // --- Geometry ---
 
