@@ -21,8 +21,13 @@ struct LineCase {
 std::string sumsText(const MergedLine& merge) {
     std::string text;
     for (std::int32_t k = 0; k < merge.count; ++k) {
-        text += (text.empty() ? "" : " ") + std::to_string(merge.values[k]) +
-                (merge.merged[k] ? "*" : "");
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(merge.values[k]);
+        if (merge.merged[k]) {
+            text += '*';
+        }
     }
     return text;
 }
