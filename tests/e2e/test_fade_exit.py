@@ -43,11 +43,15 @@ def body(args, checks):
         # Its atoms known, the close request costs one request at the moment chosen.
         display.x.atom("WM_PROTOCOLS")
         display.x.atom("WM_DELETE_WINDOW")
-        for step in range(MOMENTS):
-            run_once(checks, display, args, step * SPAN_MS // MOMENTS)
+        for step in range(args.moments):
+            run_once(checks, display, args, step * SPAN_MS // args.moments)
+
+
+def add_arguments(parser):
+    parser.add_argument("--way", choices=["release", "close"], required=True)
+    parser.add_argument("--moments", type=int, default=MOMENTS,
+                        help="moments spread over the fade-in at which the game is ended")
 
 
 if __name__ == "__main__":
-    run_checks(lambda args: f"fade-exit-{args.way}", body,
-               lambda parser: parser.add_argument("--way", choices=["release", "close"],
-                                                  required=True))
+    run_checks(lambda args: f"fade-exit-{args.way}", body, add_arguments)

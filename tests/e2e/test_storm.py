@@ -115,7 +115,7 @@ def body(args, checks):
         board = reader.read_settled("opened")
         origin = game.geometry()[:2]
         losses = 0
-        for round_number in range(1, ROUNDS + 1):
+        for round_number in range(1, args.rounds + 1):
             game.focus()
             storm_round(display, origin)
             origin = drag(display, game, screen)
@@ -128,9 +128,9 @@ def body(args, checks):
                 losses += 1
                 display.keep(display.screenshot(), f"lost-{round_number}")
                 board = answer_lost_board(checks, game, reader, board, round_number)
-        print(f"{ROUNDS} rounds, {ROUNDS * KEYS_PER_ROUND} keys, "
-              f"{ROUNDS * RIGHT_RELEASES_PER_ROUND} right releases over the backdrop, "
-              f"{ROUNDS} drags, {losses} lost boards answered", flush=True)
+        print(f"{args.rounds} rounds, {args.rounds * KEYS_PER_ROUND} keys, "
+              f"{args.rounds * RIGHT_RELEASES_PER_ROUND} right releases over the backdrop, "
+              f"{args.rounds} drags, {losses} lost boards answered", flush=True)
 
         tile = TILE_STARTS[2] + TILE_SIZE // 2
         display.xdotool("mousemove", origin[0] + tile, origin[1] + tile, "click", 3)
@@ -139,4 +139,5 @@ def body(args, checks):
 
 
 if __name__ == "__main__":
-    run_checks("storm", body)
+    run_checks("storm", body, lambda parser: parser.add_argument(
+        "--rounds", type=int, default=ROUNDS, help="rounds of keys, clicks and a drag"))
