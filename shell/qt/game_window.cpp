@@ -1,17 +1,15 @@
 // The top-level game window widget.
 #include "shell/qt/game_window.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QWindow>
-#include <optional>
 
+#include "shell/qt/label_masks.h"
+#include "shell/qt/painted_opacity.h"
 #include "shell/qt/platform_capabilities.h"
+#include "shell/qt/released_keys.h"
 #include "shell/qt/tile_label.h"
 #include "shell/qt/virtual_keys.h"
-#include "shell/qt/x11_keymap.h"
 
 GameWindow::GameWindow(const WindowForm& form, X11Keymap& keymap)
     : QWidget(nullptr),
@@ -44,13 +42,10 @@ QString GameWindow::description() const {
 }
 
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-    // A held key moves once, at its real release.
-    if (event->isAutoRepeat() || onKeyReleased_ == nullptr) {
+    if (onKeyReleased_ == nullptr) {
         return;
     }
-    const std::optional<int> letter =
-        keymap_.releasedLetterCode(event->nativeScanCode(), event->nativeVirtualKey());
-    const int code = letter ? *letter : windowsVirtualKey(event->key());
+    const int code = releasedKeyCode(*event, keymap_);
     if (code != 0) {
         onKeyReleased_(code, modifierFlags(event->modifiers()));
     }
@@ -58,28 +53,17 @@ void GameWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (event->button() != Qt::LeftButton || !dragAnywhere_) {
-        return;
+    if (dragAnywhere_) {
+        drag_.press(*event);
     }
-    // Without a window manager there is nobody to move the window but us.
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-        return;
-    }
-    dragging_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-    }
+    drag_.move(*event);
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragging_ = false;
-        return;
-    }
+    drag_.release(*event);
     if (event->button() != Qt::RightButton) {
         return;
     }
@@ -97,24 +81,7 @@ void GameWindow::setShape(const QRegion& shape) {
         setMask(shape);
     }
     if (platformShapesOnlyInput()) {
-        maskLabels(shape);
-    }
-}
-
-void GameWindow::maskLabels(const QRegion& region) {
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        QRegion part = region.translated(-label->pos()) & label->rect();
-        if (part.isEmpty()) {
-            // An empty mask would show all of it; one beside the label shows none.
-            part = QRegion(-1, -1, 1, 1);
-        }
-        if (part == QRegion(label->rect())) {
-            if (!label->mask().isEmpty()) {
-                label->clearMask();
-            }
-        } else if (part != label->mask()) {
-            label->setMask(part);
-        }
+        maskLabels(*this, shape);
     }
 }
 
@@ -124,23 +91,8 @@ void GameWindow::setOpacityLevel(double level) {
         setWindowOpacity(level);
         return;
     }
-    if (!testAttribute(Qt::WA_TranslucentBackground)) {
-        return;
-    }
-    if (level >= 1.0) {
-        // Deletes the effect: painted plainly from here on.
-        setGraphicsEffect(nullptr);
-    } else {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-        if (effect == nullptr) {
-            effect = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(effect);
-        }
-        effect->setOpacity(level);
-    }
-    // Opaque labels keep their last pixels when only the effect changes.
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->update();
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
+        paintAtOpacity(*this, level);
     }
 }
 
@@ -185,6 +137,6 @@ void GameWindow::showPlaced() {
     // The surface keeps its size: a new size would take a new buffer at every step, and a
     // compositor may show it with the cut of another.
     const QRect own(QPoint(0, 0), placed().size());
-    maskLabels((shape_.isEmpty() ? QRegion(own) : shape_ & own)
-                   .translated(stayingPlace_.shiftX(), stayingPlace_.shiftY()));
+    maskLabels(*this, (shape_.isEmpty() ? QRegion(own) : shape_ & own)
+                          .translated(stayingPlace_.shiftX(), stayingPlace_.shiftY()));
 }

@@ -1,12 +1,15 @@
-// The top-level widget a window form becomes: frameless and always on top as the form says,
-// dragged by a left-button press anywhere on it, passing key releases (as Windows virtual-key
-// codes) and right-button releases over its labels on to the handlers of their forms.
+// The top-level widget a window form becomes: frameless and always on top as the form says. It
+// routes what reaches it to the units that handle each concern: a left-button drag (WindowDrag),
+// key releases as key codes (released_keys.h) and right-button releases over its labels to the
+// handlers of their forms, its shape (label_masks.h), its opacity (painted_opacity.h), and its
+// place where the platform cannot move a shown window (StayingPlace).
 #pragma once
 
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
 
+#include "shell/qt/window_drag.h"
 #include "shell/staying_place.h"
 #include "shell/window_form.h"
 
@@ -59,15 +62,12 @@ private:
     // Notes a write of place or size to come (see StayingPlace); whether the window stays.
     bool staysAtEachWrite();
     void showPlaced();
-    // Leaves the labels' pixels outside `region` unpainted.
-    void maskLabels(const QRegion& region);
 
     KeyReleasedHandler onKeyReleased_;
     DescriptionHandler onDescribe_;
     X11Keymap& keymap_;
     bool dragAnywhere_;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_{*this};
     QRegion shape_;
     double opacityLevel_ = 1.0;
     StayingPlace stayingPlace_;
