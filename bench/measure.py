@@ -2,17 +2,20 @@
 """Runs the whole benchmark set of ulvreth-2048 and prints one table of figures beside targets.
 
 It starts a private Xvfb, runs the board engine's Google Benchmark, counts the instructions of
-late-game moves through the Qt toolkit under callgrind (bench/tile_paint_bench.cpp), then
+late-game moves through the Qt toolkit under callgrind (bench/tile_paint_bench.cpp) and of the
+game's and the stock window's start-up to their first paint (bench/startup_instructions.py), then
 alternates runs of the real game, of the bare Qt window (bench/bare_window.cpp), of the bare window
-with one caption and of a stock window rewriting 25 labels per key (bench/stock_window.cpp), each
-under bench/window_probe, which measures a run from outside as an X client; it quotes medians.
-Timings on a shared machine are noisy: the runs alternate so that background load falls on all
-programs alike; instruction counts are not. Then, on a Russian layout (setxkbmap), game runs
-whose keys alternate four arrows with the four keys in the places of A, D, W and S, each timed
-alike.
+with one caption and of a stock window of the game's look (bench/stock_window.cpp, rewriting 25
+labels per key in the rounds with keys), each under bench/window_probe, which measures a run from
+outside as an X client; it quotes medians, and for the game beside the stock window the median of
+each round's ratio. Timings on a shared machine are noisy: the runs alternate so that background
+load falls on all programs alike; instruction counts are not. Then, on a Russian layout
+(setxkbmap), game runs whose keys alternate four arrows with the four keys in the places of A, D,
+W and S, each timed alike.
 
 Usage: bench/measure.py [--build-dir DIR] [--rounds N] [--startup-rounds N] [--moves N]
-                        [--idle-seconds S] [--layout-rounds N] [--json FILE]
+                        [--idle-seconds S] [--layout-rounds N] [--startup-instruction-rounds N]
+                        [--json FILE]
 """
 
 import argparse
@@ -26,10 +29,16 @@ import sys
 import tempfile
 import time
 
+from private_x import Xvfb
+import startup_instructions
+
 FADE_WRITES = 52  # opacity 2, then 51 steps of 5 to 257, taken as 255
 FADE_SPAN_S = 0.5
 FADE_TOLERANCE = 0.2  # "about half a second"
 RATIO_TARGET = 1.10
+# Start-up counted in instructions, against the stock window of the same look.
+STARTUP_INSTRUCTIONS_TARGET = 1.00
+STARTUP_RSS_TARGET = 1.005
 KEY_MEDIAN_TARGET_MS = 2.0
 # Instructions per late-game move at commit 4778263 (Release), before tiles painted from pictures.
 MOVE_INSTRUCTIONS_BEFORE = 554_680
@@ -51,34 +60,10 @@ def parse_args():
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--layout-rounds", type=int, default=3,
                         help="game runs on a Russian layout, letters beside arrows")
+    parser.add_argument("--startup-instruction-rounds", type=int, default=3,
+                        help="alternating pairs of start-ups counted under callgrind")
     parser.add_argument("--json", help="also write every raw figure to this file")
     return parser.parse_args()
-
-
-class Xvfb:
-    """A private X server on a free display, chosen by Xvfb itself (-displayfd)."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", "1920x1080x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.process.kill()
-            raise SystemExit("Xvfb did not start")
-        self.display = ":" + number
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
 
 
 def run_probe(probe, mode, program, env, moves=0, idle=0.0, attempts=3, args=(), options=()):
@@ -192,6 +177,8 @@ def main():
     board = board_bench(os.path.join(binaries, "board_bench"))
     print("late-game moves: tile_paint_bench under callgrind ...", file=sys.stderr)
     instructions = move_instructions(os.path.join(binaries, "tile_paint_bench"))
+    print("start-up: game and stock window under callgrind ...", file=sys.stderr)
+    startup = startup_instructions.measure(game, stock, args.startup_instruction_rounds, top=10)
 
     runtime_dir = tempfile.mkdtemp(prefix="ulvreth-bench-")
     os.chmod(runtime_dir, 0o700)
@@ -208,10 +195,11 @@ def main():
         schedule = ["full"] * args.rounds + ["quick"] * args.startup_rounds
         for index, kind in enumerate(schedule):
             print(f"round {index + 1}/{len(schedule)} ({kind})", file=sys.stderr)
-            order = ("bare", "captioned", "game") + (("stock",) if kind == "full" else ())
+            order = ("bare", "captioned", "game", "stock")
             for which in order if index % 2 == 0 else reversed(order):
                 if which == "stock":
-                    stocks.append(run_probe(probe, "stock", stock, env, moves=args.moves))
+                    stocks.append(run_probe(probe, "stock", stock, env,
+                                            moves=args.moves if kind == "full" else 0))
                 elif which == "bare":
                     bares.append(run_probe(probe, "bare", bare, env))
                 elif which == "captioned":
@@ -262,6 +250,21 @@ def main():
     compare("peak resident memory", "maxrss_kb", mib, full, 1.02,
             f"; runs with play only (start-up-only runs: {mib(median(quick_rss))})"
             if quick_rss else "")
+
+    # The game beside the stock window of the same look, run for run: the ratio of each pair.
+    pairs = list(zip(games, stocks))
+    for figure, key, fmt, target in (
+            ("first complete paint", "startup_ms", ms, None),
+            ("time to map", "mapped_ms", ms, None),
+            ("CPU to the first complete paint", "cpu_to_paint_ms", ms, None),
+            ("peak resident memory", "maxrss_kb", mib, STARTUP_RSS_TARGET)):
+        ratios = [g[key] / s[key] for g, s in pairs if s[key] > 0]
+        game_values, stock_values = [g[key] for g, _ in pairs], [s[key] for _, s in pairs]
+        row(f"{figure}: game / stock window of the same look, median of pair ratios",
+            f"{median(ratios):.3f}", f"≤ {target}" if target else "",
+            verdict(median(ratios) <= target) if target else "",
+            f"{len(ratios)} pairs; game {fmt(median(game_values))}, stock window "
+            f"{fmt(median(stock_values))}; ratios {spread(ratios, lambda v: f'{v:.2f}')}")
 
     idle_ticks = [r["idle_cpu_ticks"] for r in full]
     hz = full[0]["clock_ticks_per_second"] if full else 100
@@ -336,6 +339,20 @@ def main():
             verdict(per_move <= MOVE_INSTRUCTIONS_BEFORE / 2),
             f"{per_move / MOVE_INSTRUCTIONS_BEFORE:.2f} × before; {instructions['summary']}")
 
+    if startup is not None:
+        count = lambda v: f"{v / 1e6:.2f} M"
+        row("instructions from process start to the end of the first paint: game",
+            count(startup["game"]), "", "",
+            f"{len(startup['game_runs'])} runs, {spread(startup['game_runs'], count)}; "
+            "the game's own costliest, inclusive: " + ", ".join(
+                f"{name.split('(')[0][:60]} {count(cost)}" for cost, name in startup["costliest"]))
+        row("instructions from process start to the end of the first paint: stock window",
+            count(startup["stock"]), "", "",
+            f"{len(startup['stock_runs'])} runs, {spread(startup['stock_runs'], count)}")
+        row("instructions to the first paint: ratio game / stock window",
+            f"{startup['ratio']:.3f}", f"≤ {STARTUP_INSTRUCTIONS_TARGET:.2f}",
+            verdict(startup["ratio"] <= STARTUP_INSTRUCTIONS_TARGET))
+
     writes = [r["fade_writes"] for r in games]
     spans = [r["fade_span_ms"] / 1000 for r in games if "fade_span_ms" in r]
     opaque = all(r["fade_ends_opaque"] for r in games)
@@ -377,7 +394,7 @@ def main():
         with open(args.json, "w", encoding="utf-8") as out:
             json.dump({"full": full, "quick": quick, "bare": bares, "captioned": captioned,
                        "stock": stocks, "russian": russian,
-                       "board": board, "instructions": instructions}, out,
+                       "board": board, "instructions": instructions, "startup": startup}, out,
                       indent=1)
 
 

@@ -1,9 +1,10 @@
-// The yardstick for the key figures: a stock Qt 6 Widgets window laid out like the game (730 × 730,
-// frameless, a backdrop label and 25 labels of 128 × 128 in the game's font and colours) that
-// rewrites all 25 labels, caption and palette, on every key release, the plain way. What it shows
-// is a stand-in for a game: it opens with two tiles; each key shifts every tile one cell on (in
-// column order), so most captions change as in a move, then puts one more tile of a random power
-// of two on a random empty cell; a full board starts over, so the board fills like a game's.
+// The yardstick for the key figures and for start-up: a stock Qt 6 Widgets window laid out like
+// the game (730 × 730, frameless, a backdrop label and 25 labels of 128 × 128 in the game's font
+// and colours) that rewrites all 25 labels, caption and palette, on every key release, the plain
+// way. What it shows is a stand-in for a game: it opens with two tiles; each key shifts every tile
+// one cell on (in column order), so most captions change as in a move, then puts one more tile of
+// a random power of two on a random empty cell; a full board starts over, so the board fills like
+// a game's.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
