@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the program's SVG icon into the PNGs committed beside it: 256 px for the desktop and a
-# 64 px one that the window carries (small, so it decodes quickly at start). Needs librsvg2-bin.
+# Renders the program's SVG icon into the pictures committed beside it: a 256 px PNG for the
+# desktop, and a 64 px one whose raw pixels the window carries (read at start without decoding).
+# Needs librsvg2-bin and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 icons=packaging/icons
@@ -12,3 +13,7 @@ render() {
 }
 render 256 "$icons/$id.png"
 render 64 "$icons/window-64.png"
+# The window's icon as the program embeds it: the 64 px one's pixels, raw.
+convert "$icons/window-64.png" -depth 8 "RGBA:$icons/window-64.rgba.tmp"
+mv "$icons/window-64.rgba.tmp" "$icons/window-64.rgba"
+echo "rendered $icons/window-64.rgba"

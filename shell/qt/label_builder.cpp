@@ -37,9 +37,14 @@ TileLabel* buildLabel(QWidget& window, std::shared_ptr<const ControlForm> form,
         font.setUnderline(settings.font->underline);
         label->setFont(font);
     }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(settings.textColour));
-    label->setPalette(palette);
+    if (source != nullptr) {
+        // The same form, so the same text colour: the source's palette is taken as it is.
+        label->setPalette(source->palette());
+    } else {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, toQColor(settings.textColour));
+        label->setPalette(palette);
+    }
     label->setBackground(settings.background ? toQColor(*settings.background) : buttonFace());
     label->setAlignment(settings.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     label->setVisible(settings.visible);

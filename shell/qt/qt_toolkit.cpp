@@ -3,11 +3,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRect>
 #include <QRegion>
@@ -29,6 +27,7 @@
 #include "shell/qt/qt_messages.h"
 #include "shell/qt/tile_label.h"
 #include "shell/qt/translation.h"
+#include "shell/qt/window_icon.h"
 #include "shell/qt/x11_display.h"
 #include "shell/qt/x11_keymap.h"
 #include "shell/round_rect.h"
@@ -40,8 +39,6 @@ ThreadGate& processThreadGate() {
     static ThreadGate* const gate = new ThreadGate;
     return *gate;
 }
-
-const QString kIconResource = QStringLiteral(":/icons/ulvreth-2048.png");
 
 void applyOpacity(GameWindow* window, int alpha) {
     window->setOpacityLevel(alpha / 255.0);
@@ -57,9 +54,8 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);
     // The executable embeds its icon; a test binary has none.
-    if (QFile::exists(kIconResource)) {
-        // Naming the format spares probing every image plugin.
-        QApplication::setWindowIcon(QIcon(QPixmap(kIconResource, "PNG")));
+    if (const QIcon icon = embeddedWindowIcon(); !icon.isNull()) {
+        QApplication::setWindowIcon(icon);
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ulvreth.Ulvreth2048"));
     installTranslation();
@@ -126,9 +122,13 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     WindowEntry& entry = windows_[form.id];
     entry.window = new GameWindow(form, *keymap_);
     GameWindow& window = *entry.window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, buttonFace());
-    window.setPalette(palette);
+    // Set only where the style's window colour differs: a palette of its own would be resolved
+    // anew for every label made in the window.
+    if (window.palette().color(QPalette::Window) != buttonFace()) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, buttonFace());
+        window.setPalette(palette);
+    }
     // The main window's creation handler places it again before it first shows, so there its
     // place at creation is never seen; it stands for a form whose handler leaves the place be.
     if (form.centredAtCreation) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -46,21 +47,46 @@ Picture cropToCaption(const QImage& whole, QRgb background, qreal ratio) {
         pixels.setDevicePixelRatio(ratio);
         return {QPoint(), std::move(pixels)};
     }
-    QRect box;
-    for (int y = 0; y < whole.height(); ++y) {
-        for (int x = 0; x < whole.width(); ++x) {
-            if (whole.pixel(x, y) != background) {
-                box |= QRect(x, y, 1, 1);
-            }
+    // Compared as QImage::pixel() gives them; most rows are all background and are passed over
+    // whole. In the 32-bit formats of window buffers an opaque colour is stored as QImage::pixel()
+    // gives it, so those are read as they are.
+    const bool asGiven = whole.format() == QImage::Format_RGB32 ||
+                         whole.format() == QImage::Format_ARGB32 ||
+                         whole.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb =
+        asGiven && qAlpha(background) == 255 ? whole : whole.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
+    const int height = argb.height();
+    const std::vector<QRgb> plain(static_cast<std::size_t>(width), background);
+    int first = width;
+    int last = -1;
+    int firstRow = height;
+    int lastRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (std::equal(row, row + width, plain.begin())) {
+            continue;
         }
+        int x = 0;
+        while (row[x] == background) {
+            ++x;
+        }
+        first = std::min(first, x);
+        x = width - 1;
+        while (row[x] == background) {
+            --x;
+        }
+        last = std::max(last, x);
+        firstRow = std::min(firstRow, y);
+        lastRow = y;
     }
-    if (box.isEmpty()) {
+    if (last < 0) {
         return {};
     }
-    const int left = box.left() / step * step;
-    const int top = box.top() / step * step;
-    const int right = (box.right() / step + 1) * step;
-    const int bottom = (box.bottom() / step + 1) * step;
+    const int left = first / step * step;
+    const int top = firstRow / step * step;
+    const int right = (last / step + 1) * step;
+    const int bottom = (lastRow / step + 1) * step;
     QPixmap pixels = QPixmap::fromImage(whole.copy(left, top, right - left, bottom - top));
     pixels.setDevicePixelRatio(ratio);
     return {QPoint(left / step, top / step), std::move(pixels)};

@@ -29,8 +29,11 @@ QString chosenTranslation(const QStringList& languages, const QStringList& avail
 
 QStringList availableTranslations() {
     QStringList names;
-    for (const QString& file : QDir(kFolder).entryList({kPrefix + QLatin1Char('*') + kSuffix})) {
-        names.append(file.mid(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size()));
+    // Matched by hand: a name filter would build a regular expression.
+    for (const QString& file : QDir(kFolder).entryList(QDir::Files)) {
+        if (file.startsWith(kPrefix) && file.endsWith(kSuffix)) {
+            names.append(file.mid(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size()));
+        }
     }
     return names;
 }

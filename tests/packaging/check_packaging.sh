@@ -59,10 +59,13 @@ check_metadata() {
 
     file "$pkg/icons/$id.png" | grep -q 'PNG image data, 256 x 256' \
         || fail "icons/$id.png is not a 256 x 256 PNG"
-    # The window icon resource must point at that PNG under :/icons/ulvreth-2048.png.
+    # The window icon resource: the 64 px icon's raw RGBA pixels, uncompressed, under
+    # :/icons/ulvreth-2048.rgba.
     grep -q "<qresource prefix=\"/icons\">" "$pkg/icon.qrc" || fail "icon.qrc lacks the /icons prefix"
-    grep -q "<file alias=\"ulvreth-2048.png\">icons/window-64.png</file>" "$pkg/icon.qrc" \
-        || fail "icon.qrc does not map ulvreth-2048.png to icons/window-64.png"
+    grep -q "<file alias=\"ulvreth-2048.rgba\" compression-algorithm=\"none\">icons/window-64.rgba</file>" \
+        "$pkg/icon.qrc" || fail "icon.qrc does not map ulvreth-2048.rgba to icons/window-64.rgba"
+    [ "$(stat -c %s "$pkg/icons/window-64.rgba")" -eq $((64 * 64 * 4)) ] \
+        || fail "icons/window-64.rgba is not 64 × 64 RGBA pixels"
 }
 
 # Prints "d PATH" for directories and "MODE PATH" for everything else, sorted.
