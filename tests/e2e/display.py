@@ -8,10 +8,12 @@ import os
 import subprocess
 import time
 
+from Xlib import X
+
 from constants import PROMPT_TITLE, TITLE, TOOL_TIMEOUT, WAIT_TIMEOUT, WINDOW_SIZE
 from harness import Failure, LinePipe, ScreenSource, eventually, stop_process
 from services import LineService, Service
-from xclient import CONFIGURE_NOTIFY, MAP_NOTIFY, XClient, event_window
+from xclient import XClient
 
 # How long a window manager may take to map its probe window before it is asked again, and how
 # long it must leave a control window unmoved before its place counts.
@@ -189,18 +191,17 @@ class Display(ScreenSource):
         window = self.x.control_window(*place, *size, "control window")
 
         def happened(kind, events):
-            return any(event[0] & 0x7F == kind and event_window(event) == window
-                       for event in events)
+            return any(event.type == kind and event.window.id == window for event in events)
 
         try:
-            eventually(lambda: happened(MAP_NOTIFY, self.x.events()),
+            eventually(lambda: happened(X.MapNotify, self.x.events()),
                        "the control window to be mapped")
 
             def still():
                 before = self.x.geometry(window)
                 deadline = time.monotonic() + CONTROL_QUIET
                 while time.monotonic() < deadline:
-                    if happened(CONFIGURE_NOTIFY,
+                    if happened(X.ConfigureNotify,
                                 self.x.events(max(0.0, deadline - time.monotonic()))):
                         return None
                 after = self.x.geometry(window)

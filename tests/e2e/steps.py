@@ -3,14 +3,14 @@ checked, random moves until the end-of-game prompt shows, and a watch on the gam
 sizes and size hints while it collapses (with the path of sizes the collapse takes)."""
 
 import random
-import struct
 import time
+
+from Xlib import X
 
 from constants import ARROWS, WINDOW_SIZE
 from harness import Failure
 from rules import show
-from xclient import (CONFIGURE_NOTIFY, DESTROY_NOTIFY, PROPERTY_CHANGE, PROPERTY_NOTIFY,
-                     STRUCTURE_NOTIFY, XClient)
+from xclient import XClient
 
 MOVE_BUDGET = 4000
 BATCH = 25
@@ -82,7 +82,7 @@ class CollapseWatch:
     def __enter__(self):
         self.x = XClient(self.number)
         self.hints = self.x.atom("WM_NORMAL_HINTS")
-        self.x.select_events(self.window, STRUCTURE_NOTIFY | PROPERTY_CHANGE)
+        self.x.select_events(self.window, X.StructureNotifyMask | X.PropertyChangeMask)
         return self
 
     def __exit__(self, *exc):
@@ -90,13 +90,12 @@ class CollapseWatch:
 
     def take(self, timeout):
         for event in self.x.events(timeout):
-            kind = event[0] & 0x7F
-            if kind == CONFIGURE_NOTIFY:
-                self.configures.append((bool(event[0] & 0x80),)
-                                       + struct.unpack_from("<hhHH", event, 16))
-            elif kind == PROPERTY_NOTIFY and struct.unpack_from("<I", event, 8)[0] == self.hints:
+            if event.type == X.ConfigureNotify:
+                self.configures.append((event.send_event, event.x, event.y, event.width,
+                                        event.height))
+            elif event.type == X.PropertyNotify and event.atom == self.hints:
                 self.hints_written += 1
-            elif kind == DESTROY_NOTIFY:
+            elif event.type == X.DestroyNotify:
                 self.destroyed = True
 
     def wait_destroyed(self, timeout=15):

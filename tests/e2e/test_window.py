@@ -5,6 +5,8 @@ always-on-top state, cut corners, colours, the opening tiles, and closing with e
 
 import time
 
+from Xlib import X
+
 from constants import (BACKDROP, CAPTION, CUT_CORNER, LAST, TILE_SIZE, TILE_STARTS, TITLE,
                        backdrop_spans,
                        WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
@@ -12,7 +14,7 @@ from display import Display, Game
 from harness import eventually, run_checks
 from reader import BoardReader, caption_pixels, read_board, tile_origin
 from rules import is_opening, show
-from xclient import PROPERTY_CHANGE, PROPERTY_NOTIFY, XClient
+from xclient import XClient
 
 OPAQUE = 0xFFFFFFFF
 ALPHA_UNIT = OPAQUE // 255
@@ -23,7 +25,7 @@ def record_opacity(display, window, timeout=WAIT_TIMEOUT):
     opaque."""
     values = []
     with XClient(display.number) as x:
-        x.select_events(window, PROPERTY_CHANGE)
+        x.select_events(window, X.PropertyChangeMask)
         opacity = x.atom("_NET_WM_WINDOW_OPACITY")
         deadline = time.monotonic() + timeout
         while True:
@@ -33,8 +35,7 @@ def record_opacity(display, window, timeout=WAIT_TIMEOUT):
             if (values and values[-1] == OPAQUE) or time.monotonic() > deadline:
                 break
             # The next change of the opacity, passing over other properties' changes.
-            while not any(event[0] & 0x7F == PROPERTY_NOTIFY
-                          and int.from_bytes(event[8:12], "little") == opacity
+            while not any(event.type == X.PropertyNotify and event.atom == opacity
                           for event in x.events(max(0.0, deadline - time.monotonic()))):
                 if time.monotonic() > deadline:
                     break

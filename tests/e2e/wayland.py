@@ -41,7 +41,7 @@ class Weston(Service, ScreenSource):
     once its screenshooter answers, which it does once the shell has drawn the screen."""
 
     name = "weston"
-    tools = ("weston", "weston-screenshooter", "weston-debug", "convert")
+    tools = ("weston", "weston-screenshooter", "weston-debug")
     socket = "ulvreth-test"
 
     def __init__(self, args, backend, x_display=None):
@@ -78,11 +78,11 @@ class Weston(Service, ScreenSource):
         files = glob.glob(os.path.join(self.home, "wayland-screenshot-*.png"))
         if not files:
             return None
-        raw = subprocess.run(["convert", files[0], "-depth", "8", "rgb:-"],
-                             capture_output=True, timeout=TOOL_TIMEOUT).stdout
-        if len(raw) != self.width * self.height * 3:
+        try:
+            image = Image.open(files[0])
+        except OSError:  # a file not yet whole
             return None
-        return Image(self.width, self.height, raw)
+        return image if (image.width, image.height) == (self.width, self.height) else None
 
     def picture(self):
         """The compositor's picture of its output."""
