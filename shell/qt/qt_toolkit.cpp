@@ -53,7 +53,7 @@ QtToolkit::QtToolkit(int& argc, char** argv) : threadGate_(processThreadGate()) 
     installAccessibility();
     application_ = std::make_unique<QApplication>(argc, argv);
     application_->setQuitOnLastWindowClosed(true);
-    // The executable embeds its icon; a test binary has none.
+    // The executable and the window tests embed the icon; other test binaries have none.
     if (const QIcon icon = embeddedWindowIcon(); !icon.isNull()) {
         QApplication::setWindowIcon(icon);
     }
