@@ -19,10 +19,14 @@ from xclient import Image
 
 # weston's background, a colour the game never paints.
 BACKGROUND = (0x20, 0x40, 0x60)
+# The shell animates neither its start nor a window's mapping: a window's first frames show the
+# game's own opacity and place, not a zoom of the compositor's.
 WESTON_INI = f"""[core]
 idle-time=0
 [shell]
 panel-position=none
+animation=none
+startup-animation=none
 background-color=0xff{BACKGROUND[0]:02x}{BACKGROUND[1]:02x}{BACKGROUND[2]:02x}
 """
 VIEW = re.compile(r"View \d+ \(role xdg_toplevel, PID (\d+), [^\n]*top-level window '([^']*)'"
