@@ -80,6 +80,8 @@ class WindowManager(Service):
         self.probe = None
 
     def command(self):
+        # --replace reaches only what the test started: the manager on the test's own Xvfb
+        # (DISPLAY is the display's), on a session bus of its own where it takes one.
         bus = ["dbus-run-session", "--"] if self.manager.session_bus else []
         argv = [arg.format(home=self.display.home) for arg in self.manager.argv]
         return bus + argv + (["--replace"] if self.replace else [])

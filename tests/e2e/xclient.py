@@ -5,6 +5,7 @@ test's own), and the pixels it reads as an Image on PIL. Input as a player makes
 name, the mouse) goes through xdotool, on the display that display.py runs."""
 
 import functools
+import os
 import select
 
 from PIL import Image as Picture
@@ -73,13 +74,28 @@ class Image:
         return self.picture.tobytes()
 
 
+def _connect(number):
+    """A connection to the display that offers no credentials. The tests' X servers ask for none,
+    and python-xlib would otherwise read the user's authority file (XAUTHORITY, ~/.Xauthority),
+    which is none of the tests' business."""
+    saved = os.environ.get("XAUTHORITY")
+    os.environ["XAUTHORITY"] = os.path.join(os.sep, "nonexistent", "ulvreth-e2e", "Xauthority")
+    try:
+        return Display(f":{number}")
+    finally:
+        if saved is None:
+            del os.environ["XAUTHORITY"]
+        else:
+            os.environ["XAUTHORITY"] = saved
+
+
 class XClient:
     """One connection to the display with the given number. Windows are named by their ids. A
     request that has a reply raises XError for its error; one that has none is checked by
     sync()."""
 
     def __init__(self, number):
-        self.display = Display(f":{number}")
+        self.display = _connect(number)
         self._failures = []
         self.display.set_error_handler(lambda failure, _: self._failures.append(failure))
         self.screen = self.display.screen()
