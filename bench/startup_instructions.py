@@ -43,10 +43,9 @@ def parse_args():
 
 
 def read_dump(path):
-    """(instructions, labels painted, {function: inclusive instructions}, {(caller, callee):
-    instructions of those calls}) of a callgrind dump."""
+    """(instructions, labels painted, {function: inclusive instructions}) of a callgrind dump."""
     total, labels = None, 0
-    names, inclusive, calls = {}, {}, {}
+    names, inclusive = {}, {}
     current = callee = None
     call_pending = False
 
@@ -81,10 +80,17 @@ def read_dump(path):
                     call_pending = False
                     if len(cost) > 1 and current is not None and callee != current:
                         inclusive[current] += int(cost[1])
-                        calls[(current, callee)] = calls.get((current, callee), 0) + int(cost[1])
                 elif len(cost) > 1 and current is not None:
                     inclusive[current] = inclusive.get(current, 0) + int(cost[1])
-    return total, labels, inclusive, calls
+    return total, labels, inclusive
+
+
+def whole(path):
+    """Whether a dump is there and whole: callgrind writes its totals last."""
+    if not os.path.exists(path):
+        return False
+    with open(path, errors="replace") as dump:
+        return "\ntotals:" in dump.read()
 
 
 def count(program, env, scratch):
@@ -99,8 +105,7 @@ def count(program, env, scratch):
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         deadline = time.monotonic() + DUMP_TIMEOUT_S
-        # A dump is whole once its totals are written.
-        while not (os.path.exists(first) and "\ntotals:" in open(first, errors="replace").read()):
+        while not whole(first):
             if run.poll() is not None:
                 raise SystemExit(f"{program} ended ({run.returncode}) before its first paint")
             if time.monotonic() > deadline:
@@ -125,28 +130,27 @@ def measure(game, stock, rounds, top):
     env.update(DISPLAY=server.display, XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb",
                HOME=scratch)
     runs = {"game": [], "stock": []}
-    own = ({}, {})
+    own = {}
     try:
         for index in range(rounds):
             order = (("game", game), ("stock", stock))
             for which, program in order if index % 2 == 0 else reversed(order):
                 print(f"start-up under callgrind: {which}, round {index + 1}/{rounds}",
                       file=sys.stderr)
-                total, labels, inclusive, calls = count(program, env, scratch)
+                total, labels, inclusive = count(program, env, scratch)
                 if labels < LABELS:
                     raise SystemExit(f"{which}: the first paint drew {labels} labels, "
                                      f"not {LABELS}")
                 runs[which].append(total)
                 if which == "game":
-                    own = (inclusive, calls)
+                    own = inclusive
     finally:
         server.stop()
         shutil.rmtree(scratch, ignore_errors=True)
     game_count = statistics.median(runs["game"])
     stock_count = statistics.median(runs["stock"])
     symbols = own_functions(game)
-    inclusive, _ = own
-    costliest = sorted(((cost, name) for name, cost in inclusive.items() if name in symbols),
+    costliest = sorted(((cost, name) for name, cost in own.items() if name in symbols),
                        reverse=True)[:top]
     return {"game": game_count, "stock": stock_count, "ratio": game_count / stock_count,
             "game_runs": runs["game"], "stock_runs": runs["stock"], "costliest": costliest}

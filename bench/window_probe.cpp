@@ -518,7 +518,7 @@ private:
         json_.number("mapped_ms", mappedAt_);
         json_.number("first_damage_ms", firstDamage_);
         json_.number("startup_ms", completeAt);
-        // User and system time of all its threads so far, in clock ticks.
+        // User and system time of all its threads so far, counted by the kernel in clock ticks.
         json_.number("cpu_to_paint_ms", cpuTicks() * 1000.0 / ::sysconf(_SC_CLK_TCK));
     }
 

@@ -4,7 +4,7 @@
 
 #include <QIcon>
 
-// The icon at kWindowIconResource; a null icon where the binary embeds none (a test binary).
+// The icon at kWindowIconResource; a null icon where the binary embeds none (most test binaries).
 QIcon embeddedWindowIcon();
 
 // The resource's pixels, kWindowIconSize on each side, rows from the top.
