@@ -41,6 +41,11 @@ phase() {
     fi
     summary+=("$(printf '%-8s %3d min %02d s  %3d tests, %d failed, %d skipped  %s' "$name" \
         $((took / 60)) $((took % 60)) "$total" "$fail" "$skip" "$verdict")")
+    # CTest's list of failures, repeated here because a phase's own output may have scrolled away.
+    while read -r line; do
+        summary+=("         $line")
+    done < <(sed -n '/^The following tests FAILED:/,/^Errors while running CTest/{
+        /^[[:space:]]*[0-9]* - /p}' "$logs/$name.log")
     echo "=== phase $name: $verdict in $((took / 60)) min $((took % 60)) s"
 }
 
