@@ -54,7 +54,7 @@ class Frames:
     def __init__(self, display, row, column, background):
         self.display, self.row, self.column = display, row, column
         self.background = tuple(background)
-        self.samples, self.thread = [], None
+        self.samples, self.thread, self.spans = [], None, {}
 
     def __enter__(self):
         self.client = XClient(self.display.number)
@@ -85,20 +85,34 @@ class Frames:
         return self.samples
 
     def span(self, image):
-        return span(image, self.background)
+        # Kept, as the samples are read again at every look while the test waits.
+        if id(image) not in self.spans:
+            self.spans[id(image)] = span(image, self.background)
+        return self.spans[id(image)]
 
-    def opacities(self):
-        """The window's opacities seen, in order, at a pixel of its left margin on the row: how
-        far it went from the background toward the backdrop, on the channel they differ most."""
+    def readings(self):
+        """(seconds, the window's span on the row, opacity) of each sample: how far a pixel of
+        the window's left margin went from the background toward the backdrop, on the channel
+        they differ most. The pixel is where the window ends up, by the last sample."""
         found = self.span(self.samples[-1][1]) if self.samples else None
         if found is None:
             return []
         x, under = found[0] + 4, self.background
         channel = max(range(3), key=lambda c: abs(BACKDROP[c] - under[c]))
         full = BACKDROP[channel] - under[channel]
+        return [(round(when, 3), self.span(row),
+                 (row.pixel(x, 0)[channel] - under[channel]) / full)
+                for when, row, _ in self.samples]
+
+    def opacities(self):
+        """The window's opacities seen, in order, those closer than OPACITY_STEP / 2 to the one
+        before counted once. Only frames that show the window where it ends up count, or none of
+        it: a compositor may show a new window elsewhere, or framed, for a frame or two."""
+        readings = self.readings()
         seen = []
-        for _, row, _ in self.samples:
-            level = (row.pixel(x, 0)[channel] - under[channel]) / full
+        for _, place, level in readings:
+            if place not in (None, readings[-1][1]):
+                continue
             if not seen or abs(level - seen[-1]) >= OPACITY_STEP / 2:
                 seen.append(round(level, 3))
         return seen
@@ -124,7 +138,10 @@ def check_fade(checks, frames):
     # it only for the fade's last part.
     checks.expect(len(between) >= 2, "the fade-in showed several opacities", str(seen))
     checks.expect(all(b >= a - OPACITY_STEP for a, b in zip(seen, seen[1:])),
-                  "the opacity only rose", str(seen))
+                  "the opacity only rose",
+                  f"{seen}\nevery frame (seconds, the window's span on the row, opacity):\n"
+                  + "\n".join(f"{when} {place} {level:.3f}" for when, place, level in
+                              frames.readings()))
     checks.expect(bool(seen) and abs(seen[-1] - 1) < OPACITY_STEP, "the window ended opaque",
                   str(seen))
 
