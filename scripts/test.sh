@@ -17,7 +17,7 @@ scripts/install-deps.sh scripts/packages-play.txt scripts/packages-build.txt \
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-passed=0 failed=0 skipped=0 failed_phases=() summary=()
+passed=0 failed=0 skipped=0 phases=0 failed_phases=() summary=()
 
 # phase NAME COMMAND...: runs the command, its output also kept to count the tests CTest ran.
 phase() {
@@ -34,6 +34,7 @@ phase() {
     skip=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$name.log")
     total=${total:-0} fail=${fail:-0}
     passed=$((passed + total - fail - skip)) failed=$((failed + fail)) skipped=$((skipped + skip))
+    phases=$((phases + 1))
     local verdict=passed
     if [ "$status" -ne 0 ]; then
         verdict="FAILED (status $status)"
@@ -75,6 +76,6 @@ fi
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
 took=$((SECONDS - started))
-echo "tests: $passed passed, $failed failed, $skipped skipped in ${#summary[@]} phase(s)," \
+echo "tests: $passed passed, $failed failed, $skipped skipped in $phases phase(s)," \
     "$((took / 60)) min $((took % 60)) s${failed_phases[*]:+; failed phases: ${failed_phases[*]}}"
 [ ${#failed_phases[@]} -eq 0 ]
