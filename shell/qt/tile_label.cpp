@@ -187,7 +187,16 @@ bool TileLabel::event(QEvent* event) {
 void TileLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (text().isEmpty()) {
-        painter.fillRect(rect(), background_);
+        if (event->region().rectCount() > 1) {
+            // Such as the backdrop behind the tiles. Qt fills a rectangle within a rectangular
+            // clip at once, but one under a clip of many rectangles span by span.
+            for (const QRect& part : event->region()) {
+                painter.setClipRect(part);
+                painter.fillRect(part, background_);
+            }
+        } else {
+            painter.fillRect(rect(), background_);
+        }
         return;
     }
     // Pictures are taken from and drawn to images only, on whole device pixels.
