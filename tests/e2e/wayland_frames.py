@@ -4,6 +4,7 @@ over and over through a connection of their own (xclient.py) on a thread of thei
 than a screenshot of the whole screen), show the window's opacity rise at a pixel of its margin
 and where its visible part stands while it collapses."""
 
+import math
 import subprocess
 import threading
 import time
@@ -129,9 +130,24 @@ class Frames:
         return found
 
 
+def drawn_twice(before, level, after):
+    """Whether level, seen for one frame between before and after and above after, is the window
+    drawn twice over itself at an opacity between the two, as 1 - (1 - a)^2: sway does so for a
+    frame while it shows a saved buffer of the window beside the new one."""
+    once = 1 - math.sqrt(max(0.0, 1 - level))
+    return level > after + OPACITY_STEP and before - OPACITY_STEP <= once <= after + OPACITY_STEP
+
+
 def check_fade(checks, frames):
-    """The window faded in: several opacities between none and full, rising, then full."""
-    seen = frames.opacities()
+    """The window faded in: several opacities between none and full, rising, then full. A frame
+    of the compositor's that drew the window twice is not the game's and is passed over."""
+    levels = frames.opacities()
+    twice = {i for i in range(1, len(levels) - 1)
+             if drawn_twice(levels[i - 1], levels[i], levels[i + 1])}
+    if twice:
+        print("fade-in: frames of the window drawn twice over itself passed over: "
+              f"{[levels[i] for i in sorted(twice)]}", flush=True)
+    seen = [level for i, level in enumerate(levels) if i not in twice]
     between = [level for level in seen if OPACITY_STEP < level < 1 - OPACITY_STEP]
     print(f"fade-in: {len(between)} frames seen between none and full opacity", flush=True)
     # The fade begins before the window first shows; on a busy machine the compositor may show
