@@ -53,15 +53,16 @@ WINDOW_MANAGERS = {
     # xfwm4 reads its settings over a session bus, which only dbus-x11 would start for it.
     "xfwm4": Manager("xfwm4", ["xfwm4", "--compositor=on", "--sm-client-disable"],
                      session_bus=True, composites=True),
-    "mutter": Manager("mutter", ["mutter", "--x11", "--replace", "--sm-disable"],
+    "mutter": Manager("mutter", ["mutter", "--x11", "--sm-disable"],
                       session_bus=True, composites=True),
 }
 
 
 class WindowManager(Service):
-    """A window manager on a display (with replace, taking over from the one that runs); ready
-    once it says it manages the screen by a window other than the one before and has mapped a
-    probe window: a manager may say so before it handles the windows that ask to be mapped."""
+    """A window manager on a display (with replace, taking over from the one the test started
+    there, and from no other); ready once it says it manages the screen by a window other than
+    the one before and has mapped a probe window: a manager may say so before it handles the
+    windows that ask to be mapped."""
 
     def __init__(self, display, name, replace=False):
         self.manager = WINDOW_MANAGERS[name]
@@ -77,11 +78,15 @@ class WindowManager(Service):
             with open(os.path.join(self.display.home, name), "w") as out:
                 out.write(text)
         self.before = self.display.x.managing_window()
-        self.probe = None
+        self.probe = self.window = None
+        own = self.display.manager
+        if self.replace and (own is None or not own.alive() or self.before != own.window):
+            raise RuntimeError(f"{self.name} --replace refused: the display's window manager "
+                               "is not the one this test started")
 
     def command(self):
-        # --replace reaches only what the test started: the manager on the test's own Xvfb
-        # (DISPLAY is the display's), on a session bus of its own where it takes one.
+        # --replace reaches only the manager this test started (prepare checks it owns the
+        # screen): DISPLAY is the test's own Xvfb, and the bus, where one is taken, its own.
         bus = ["dbus-run-session", "--"] if self.manager.session_bus else []
         argv = [arg.format(home=self.display.home) for arg in self.manager.argv]
         return bus + argv + (["--replace"] if self.replace else [])
@@ -102,6 +107,7 @@ class WindowManager(Service):
         if not x.viewable(self.probe[0]):
             return False
         x.destroy(self.probe[0])
+        self.window = window
         return True
 
 
