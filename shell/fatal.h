@@ -1,4 +1,5 @@
-// Fatal error reports: an impossible state ends the program at once with one line on stderr.
+// Fatal error reports: an impossible state ends the program at once with one line on stderr, and
+// where the platform has no console to read it on, also as the toolkit shows it (a message box).
 #pragma once
 
 #include <new>
@@ -8,6 +9,10 @@
 // Prints "ulvreth-2048: fatal error: <message>" and ends the process with kFatalExitCode,
 // running no at-exit routine.
 [[noreturn]] void fatalError(const std::string& message);
+
+// How a toolkit shows the report besides stderr, given the whole line; null for stderr alone.
+using FatalReporter = void (*)(const std::string& report);
+void setFatalReporter(FatalReporter reporter);
 
 inline constexpr int kFatalExitCode = 70;
 

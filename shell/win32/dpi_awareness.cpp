@@ -1,0 +1,54 @@
+// DPI awareness and readings.
+#include "shell/win32/dpi_awareness.h"
+
+namespace {
+
+template <typename Function>
+Function user32Function(const char* name) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
+
+}  // namespace
+
+void becomeDpiAware() {
+    using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    if (auto setContext = user32Function<SetContext>("SetProcessDpiAwarenessContext")) {
+        if (setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) ||
+            setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE)) {
+            return;
+        }
+        if (GetLastError() == ERROR_ACCESS_DENIED) {
+            return;  // set before, by the manifest
+        }
+    }
+    using SetAware = BOOL(WINAPI*)();
+    if (auto setAware = user32Function<SetAware>("SetProcessDPIAware")) {
+        setAware();
+    }
+}
+
+int primaryScreenDpi() {
+    using GetSystemDpi = UINT(WINAPI*)();
+    if (auto systemDpi = user32Function<GetSystemDpi>("GetDpiForSystem")) {
+        if (const UINT dpi = systemDpi(); dpi != 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int windowDpi(HWND window) {
+    using GetWindowDpi = UINT(WINAPI*)(HWND);
+    if (auto forWindow = user32Function<GetWindowDpi>("GetDpiForWindow")) {
+        if (const UINT dpi = forWindow(window); dpi != 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    return primaryScreenDpi();
+}

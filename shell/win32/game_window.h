@@ -1,0 +1,100 @@
+// The top-level window a window form becomes: borderless, always on top and layered (its opacity
+// set per window) as the form says, with a taskbar button. It draws its labels itself, bottom of
+// the stacking order first, and routes what reaches it: key releases (WM_KEYUP, WM_SYSKEYUP) with
+// their virtual-key codes to the form's key handler, right-button releases to the handler of the
+// topmost shown label under the pointer, and a left press anywhere into the system's own drag of
+// the window, as on a title bar. Places and sizes are logical pixels, scaled to the window's DPI.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "shell/win32/board_source.h"
+#include "shell/win32/display_scale.h"
+#include "shell/win32/label.h"
+#include "shell/win32/label_painter.h"
+#include "shell/window_form.h"
+
+struct LogicalRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class GameWindow : public BoardSource {
+public:
+    // Creates the window hidden, at `place`, with the form's labels; runs no handler.
+    GameWindow(HINSTANCE instance, const WindowForm& form, const LogicalRect& place,
+               const DisplayScale& scale);
+    ~GameWindow() override;
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    HWND handle() const { return handle_; }
+    bool alive() const { return handle_ != nullptr; }
+    const DisplayScale& scale() const { return scale_; }
+
+    // The window's place and size on the desktop, read live.
+    LogicalRect geometry() const;
+    // Applied at once and, when the window shows, painted at once.
+    void setGeometry(const LogicalRect& rect);
+    void show();
+
+    // Labels, top of the stacking order first.
+    Label* findLabel(std::uint32_t id);
+    // A new label with the source's form, place and size, hidden, directly beneath the source.
+    Label& cloneLabel(const Label& source, std::uint32_t id);
+    // Marks a label for repainting, as it stands now.
+    void invalidate(const Label& label);
+    void setLabelGeometry(Label& label, const LogicalRect& rect);
+
+    // The window's shape: a rounded rectangle from (0, 0) to (right, bottom), in logical pixels.
+    void setRoundRectShape(int right, int bottom, int cornerWidth, int cornerHeight);
+    void setOpacity(int alpha);
+
+    // Input is taken only while this is set: a prompt owned by the window clears it.
+    void setTakesInput(bool takes) { takesInput_ = takes; }
+
+    // The board's cells, rows top first; given once.
+    void declareBoard(int columns, std::vector<std::uint32_t> cells);
+    bool boardDeclared() const { return !boardCells_.empty(); }
+
+    // BoardSource.
+    HWND window() const override { return handle_; }
+    std::wstring boardName() const override;
+    int columns() const override { return boardColumns_; }
+    int cellCount() const override { return static_cast<int>(boardCells_.size()); }
+    std::wstring cellName(int index) const override;
+    RECT cellScreenRect(int index) const override;
+
+    // How many windows of the program remain; the event loop ends when none does.
+    static int liveWindows();
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND handle, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    void keyReleased(WPARAM key);
+    void rightButtonReleased(LPARAM point);
+    void dpiChanged(WPARAM dpi, const RECT& suggested);
+    void applyShape();
+    const Label* cellLabel(int index) const;
+
+    HWND handle_ = nullptr;
+    DisplayScale scale_;
+    KeyReleasedHandler onKeyReleased_;
+    bool dragAnywhere_;
+    bool takesInput_ = true;
+    std::vector<std::unique_ptr<Label>> labels_;
+    LabelPainter painter_;
+    // The shape in logical pixels, made anew when the DPI changes; none until given.
+    bool shaped_ = false;
+    int shapeRight_ = 0, shapeBottom_ = 0, shapeCornerWidth_ = 0, shapeCornerHeight_ = 0;
+    int boardColumns_ = 0;
+    std::vector<std::uint32_t> boardCells_;
+};

@@ -1,0 +1,309 @@
+// The toolkit on the Windows API.
+#include "shell/win32/win32_toolkit.h"
+
+#include <cstdio>
+
+#include "shell/board_declaration.h"
+#include "shell/fatal.h"
+#include "shell/win32/dpi_awareness.h"
+#include "shell/win32/wide_text.h"
+
+namespace {
+
+// Never destroyed: a worker may still be leaving it while the process ends.
+ThreadGate& processThreadGate() {
+    static ThreadGate* const gate = new ThreadGate;
+    return *gate;
+}
+
+// There is no console to read a report on.
+void showFatalReport(const std::string& report) {
+    MessageBoxW(nullptr, wideText(report).c_str(), L"Ulvreth 2048",
+                MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+DisplayScale primaryScale() {
+    return DisplayScale(primaryScreenDpi());
+}
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit(HINSTANCE instance)
+    : instance_(instance), threadGate_(processThreadGate()) {
+    setFatalReporter(showFatalReport);
+    becomeDpiAware();
+}
+
+Win32Toolkit::~Win32Toolkit() {
+    windows_.clear();
+}
+
+int Win32Toolkit::run(int (*entry)()) {
+    const int code = entry();
+    endRun();
+    windows_.clear();
+    windowsByHandle_.clear();
+    return code;
+}
+
+void Win32Toolkit::endRun() {
+    // No worker runs while the exit routines free what workers might reach.
+    threadGate_.close();
+    exitRoutines_.runAll();
+}
+
+void Win32Toolkit::endProgram(int exitCode) {
+    endRun();
+    std::fflush(nullptr);
+    ExitProcess(static_cast<UINT>(exitCode));
+}
+
+TileRef Win32Toolkit::loadWindow(const WindowForm& form) {
+    WindowEntry& entry = windows_[form.id];
+    LogicalRect place{form.left, form.top, form.width, form.height};
+    // The main window's creation handler places it again before it first shows, so there its
+    // place at creation is never seen.
+    if (form.centredAtCreation) {
+        place.left = screenLeft() + (screenWidth() - form.width) / 2;
+        place.top = screenTop() + (screenHeight() - form.height) / 2;
+    }
+    entry.window = std::make_unique<GameWindow>(instance_, form, place, primaryScale());
+    for (const ControlForm& control : form.controls) {
+        entry.nextControlId = std::max(entry.nextControlId, control.id + 1);
+    }
+    if (form.onCreated != nullptr) {
+        form.onCreated();
+    }
+    entry.window->show();
+    return {form.id, 0};
+}
+
+void Win32Toolkit::runEventLoop() {
+    if (GameWindow::liveWindows() == 0) {
+        return;
+    }
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+GameWindow* Win32Toolkit::window(TileRef control) const {
+    auto found = windows_.find(control.window);
+    return found == windows_.end() ? nullptr : found->second.window.get();
+}
+
+const Label* Win32Toolkit::findLabel(TileRef control) const {
+    GameWindow* owner = window(control);
+    return owner == nullptr || control.control == 0 ? nullptr : owner->findLabel(control.control);
+}
+
+GameWindow& Win32Toolkit::windowOf(TileRef control) const {
+    GameWindow* found = window(control);
+    if (found == nullptr || !found->alive()) {
+        fatalError("no window for control " + tileRefText(control));
+    }
+    return *found;
+}
+
+GameWindow& Win32Toolkit::windowOf(NativeHandle handle) const {
+    auto found = windowsByHandle_.find(handle);
+    if (found == windowsByHandle_.end()) {
+        fatalError("no window with native handle " + std::to_string(handle));
+    }
+    return *found->second;
+}
+
+Label& Win32Toolkit::label(TileRef control) const {
+    Label* found = control.control == 0 ? nullptr : windowOf(control).findLabel(control.control);
+    if (found == nullptr) {
+        fatalError("no label " + tileRefText(control));
+    }
+    return *found;
+}
+
+LogicalRect Win32Toolkit::geometryOf(TileRef control) const {
+    if (control.control == 0) {
+        return windowOf(control).geometry();
+    }
+    const Label& found = label(control);
+    return {found.left, found.top, found.width, found.height};
+}
+
+void Win32Toolkit::setGeometryOf(TileRef control, const LogicalRect& rect) {
+    if (control.control == 0) {
+        windowOf(control).setGeometry(rect);
+    } else {
+        windowOf(control).setLabelGeometry(label(control), rect);
+    }
+}
+
+int Win32Toolkit::left(TileRef control) {
+    return geometryOf(control).left;
+}
+int Win32Toolkit::top(TileRef control) {
+    return geometryOf(control).top;
+}
+int Win32Toolkit::width(TileRef control) {
+    return geometryOf(control).width;
+}
+int Win32Toolkit::height(TileRef control) {
+    return geometryOf(control).height;
+}
+
+void Win32Toolkit::setLeft(TileRef control, int value) {
+    LogicalRect rect = geometryOf(control);
+    rect.left = value;
+    setGeometryOf(control, rect);
+}
+
+void Win32Toolkit::setTop(TileRef control, int value) {
+    LogicalRect rect = geometryOf(control);
+    rect.top = value;
+    setGeometryOf(control, rect);
+}
+
+void Win32Toolkit::setWidth(TileRef control, int value) {
+    LogicalRect rect = geometryOf(control);
+    rect.width = value;
+    setGeometryOf(control, rect);
+}
+
+void Win32Toolkit::setHeight(TileRef control, int value) {
+    LogicalRect rect = geometryOf(control);
+    rect.height = value;
+    setGeometryOf(control, rect);
+}
+
+void Win32Toolkit::move(TileRef control, int left, int top) {
+    LogicalRect rect = geometryOf(control);
+    rect.left = left;
+    rect.top = top;
+    setGeometryOf(control, rect);
+}
+
+TileRef Win32Toolkit::clone(TileRef source) {
+    const Label& original = label(source);
+    WindowEntry& entry = windows_.at(source.window);
+    const TileRef ref{source.window, entry.nextControlId++};
+    entry.window->cloneLabel(original, ref.control);
+    return ref;
+}
+
+void Win32Toolkit::show(TileRef control) {
+    if (control.control == 0) {
+        windowOf(control).show();
+        return;
+    }
+    Label& target = label(control);
+    target.visible = true;
+    windowOf(control).invalidate(target);
+}
+
+void Win32Toolkit::setCaption(TileRef control, const std::string& text) {
+    Label& target = label(control);
+    target.caption = wideText(text);
+    windowOf(control).invalidate(target);
+}
+
+void Win32Toolkit::setBackgroundColour(TileRef control, ColourValue colour) {
+    Label& target = label(control);
+    // A colour value is laid out as a COLORREF.
+    target.background = static_cast<COLORREF>(colour);
+    windowOf(control).invalidate(target);
+}
+
+void Win32Toolkit::declareBoard(TileRef window, int columns, const std::vector<TileRef>& cells) {
+    GameWindow& target = windowOf(TileRef{window.window, 0});
+    checkBoardDeclaration(window, columns, cells, target.boardDeclared());
+    std::vector<std::uint32_t> ids;
+    for (TileRef cell : cells) {
+        label(cell);
+        ids.push_back(cell.control);
+    }
+    target.declareBoard(columns, std::move(ids));
+}
+
+// The primary screen's top-left corner is the desktop's origin.
+int Win32Toolkit::screenLeft() {
+    return 0;
+}
+int Win32Toolkit::screenTop() {
+    return 0;
+}
+int Win32Toolkit::screenWidth() {
+    return primaryScale().wholeLogical(GetSystemMetrics(SM_CXSCREEN));
+}
+int Win32Toolkit::screenHeight() {
+    return primaryScale().wholeLogical(GetSystemMetrics(SM_CYSCREEN));
+}
+
+NativeHandle Win32Toolkit::nativeHandle(TileRef window) {
+    GameWindow& target = windowOf(TileRef{window.window, 0});
+    const auto handle = reinterpret_cast<NativeHandle>(target.handle());
+    if (windowsByHandle_.count(handle) == 0) {
+        // Written inside the gate while workers may read it; once it is closed none can.
+        const auto enter = [&] { windowsByHandle_[handle] = &target; };
+        if (!threadGate_.whileOpen(enter)) {
+            enter();
+        }
+    }
+    return handle;
+}
+
+void Win32Toolkit::setOpacity(NativeHandle handle, int alpha) {
+    if (alpha < 0 || alpha > 255) {
+        alpha = 255;
+    }
+    if (GetCurrentThreadId() == thread_) {
+        windowOf(handle).setOpacity(alpha);
+        return;
+    }
+    // A layered window's opacity may be set from any thread, unless the program is ending.
+    threadGate_.whileOpen([&] { windowOf(handle).setOpacity(alpha); });
+}
+
+WindowRect Win32Toolkit::windowRect(NativeHandle handle) {
+    GameWindow& target = windowOf(handle);
+    RECT rect;
+    GetWindowRect(target.handle(), &rect);
+    const DisplayScale& scale = target.scale();
+    const int left = scale.toLogical(rect.left);
+    const int top = scale.toLogical(rect.top);
+    return {left, top, left + scale.toLogical(rect.right - rect.left),
+            top + scale.toLogical(rect.bottom - rect.top)};
+}
+
+void Win32Toolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, int cornerWidth,
+                                     int cornerHeight) {
+    windowOf(handle).setRoundRectShape(right, bottom, cornerWidth, cornerHeight);
+}
+
+bool Win32Toolkit::assistiveTechnologyListens() {
+    return false;
+}
+
+void Win32Toolkit::announce(TileRef, const std::string&) {}
+
+std::string Win32Toolkit::phrase(Phrase phrase, const std::vector<std::string>& arguments) {
+    return fillPhrase(phraseSource(phrase), arguments);
+}
+
+bool Win32Toolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {
+    GameWindow& ownerWindow = windowOf(TileRef{owner.window, 0});
+    // Input already on its way to the window waits for no answer: it is dropped.
+    ownerWindow.setTakesInput(false);
+    const int answer = MessageBoxW(ownerWindow.handle(), wideText(text).c_str(),
+                                   wideText(title).c_str(), MB_YESNO | MB_ICONINFORMATION);
+    ownerWindow.setTakesInput(true);
+    return answer == IDYES;
+}
+
+bool Win32Toolkit::startThread(ThreadRoutine routine) {
+    return threadGate_.startDetached(routine);
+}
+
+void Win32Toolkit::sleepMilliseconds(int milliseconds) {
+    Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
+}
