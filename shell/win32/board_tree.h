@@ -28,6 +28,8 @@ public:
     bool has(BoardPlace place) const;
 
     long role(BoardPlace place) const;
+    // STATE_SYSTEM_ flags: every place is read-only; the table takes the window's focus.
+    long state(BoardPlace place) const;
     // Empty for a row, which has no name.
     std::wstring name(BoardPlace place) const;
     // On the screen, in device pixels: the table fills the window's client area, a row spans its
