@@ -3,8 +3,9 @@
 // board's connection and, once the window goes, answers CO_E_OBJNOTCONNECTED until released.
 #pragma once
 
-#include <oleacc.h>
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <atomic>
 #include <string>

@@ -4,8 +4,9 @@
 // be initialised (OleInitialize) for clients in other processes to reach the objects.
 #pragma once
 
-#include <oleacc.h>
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <string>
 #include <vector>

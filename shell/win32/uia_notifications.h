@@ -4,8 +4,9 @@
 // nothing is said and nothing fails.
 #pragma once
 
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <string>
 
