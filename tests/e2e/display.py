@@ -175,6 +175,18 @@ class Display(ScreenSource):
     def geometry(self, window):
         return self.x.geometry(window)
 
+    def grab_still(self, window):
+        """The pixels a window shows on the screen once they hold still over two looks."""
+        left, top, width, height = self.geometry(window)
+
+        def still():
+            first = self.x.grab(left, top, width, height)
+            time.sleep(0.05)
+            second = self.x.grab(left, top, width, height)
+            return second if first.data == second.data else None
+
+        return eventually(still, f"window {window:#x} to hold still")
+
     def request_close(self, window):
         """Asks for a window to close: through the window manager (_NET_CLOSE_WINDOW, as a
         taskbar's close button does) when there is one, else with the WM_DELETE_WINDOW message

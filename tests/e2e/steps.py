@@ -1,17 +1,37 @@
 """Steps that several end-to-end tests take on an X display: a left drag of the game window
-checked, random moves until the end-of-game prompt shows, and a watch on the game window's
-sizes and size hints while it collapses (with the path of sizes the collapse takes)."""
+checked, a move key held down, random moves until the end-of-game prompt shows, a watch on the
+game window's sizes and size hints while it collapses (with the path of sizes the collapse
+takes), and the right button checked: harmless releases, then the collapse to the game's end."""
 
 import random
 import time
 
 from Xlib import X
 
-from constants import ARROWS, WINDOW_SIZE
+from constants import ARROWS, TILE_STARTS, WINDOW_SIZE
 from harness import Failure
-from rules import show
+from rules import moves_possible, show
 from xclient import XClient
 
+# Where a drag starts, in window coordinates, and how far it goes.
+DRAGS = [
+    ("a tile", (TILE_STARTS[2] + 64, TILE_STARTS[2] + 64), (-200, 60)),
+    ("the backdrop", (10, 400), (150, -40)),
+    ("the gap between two tiles", (TILE_STARTS[1] - 5, TILE_STARTS[3] + 30), (-30, 50)),
+]
+# How long a move key is held down, auto-repeating.
+HOLD_SECONDS = 1.0
+# Right-button presses and releases that must leave the window alone, in window coordinates.
+HARMLESS = [
+    ("a click on the gap between two tiles", (TILE_STARTS[2] - 5, TILE_STARTS[2] + 60), None),
+    ("a click on the margin", (8, 300), None),
+    ("a press on a tile released over the backdrop",
+     (TILE_STARTS[1] + 60, TILE_STARTS[1] + 60), (12, TILE_STARTS[1] + 60)),
+]
+# Where the right click that collapses the window falls, in window coordinates.
+COLLAPSE_CLICK = (TILE_STARTS[4] + 70, TILE_STARTS[3] + 20)
+# A gesture's moment between pressing, moving and releasing the button.
+GESTURE_SECONDS = 0.1
 MOVE_BUDGET = 4000
 BATCH = 25
 STEPS = list(range(WINDOW_SIZE - 4, 1, -4))
@@ -29,6 +49,20 @@ def check_drag(checks, display, game, player, name, start, distance):
     board = player.reader.read(f"dragged-from-{name.split()[-1]}")
     checks.expect(board == player.board, f"dragging from {name} leaves the board",
                   f"{show(player.board)}\n->\n{show(board)}")
+
+
+def check_held_key(checks, display, player, key, direction):
+    """A move key held down with auto-repeat moves nothing while down, and once at its release."""
+    player.make_room(direction)
+    before = player.board
+    display.xdotool("keydown", key)
+    try:
+        time.sleep(HOLD_SECONDS)
+        held = player.reader.read(f"held-{direction}")
+    finally:
+        display.xdotool("keyup", key)
+    checks.expect(held == before, f"holding {key} for a second moves nothing yet", show(held))
+    player.move([], direction, f"releasing {key} after a second")
 
 
 def random_moves_until(send, prompted, wait):
@@ -105,3 +139,65 @@ class CollapseWatch:
             if time.monotonic() > deadline:
                 raise Failure("no event reported the window destroyed")
             self.take(0.1)
+
+
+def at(origin, point, scale):
+    """Screen position of a point given in window pixels."""
+    return origin[0] + point[0] * scale, origin[1] + point[1] * scale
+
+
+def right_button(display, origin, scale, press_at, release_at):
+    display.xdotool("mousemove", *at(origin, press_at, scale), "mousedown", 3)
+    try:
+        if release_at is not None:
+            time.sleep(GESTURE_SECONDS)
+            display.xdotool("mousemove", *at(origin, release_at, scale))
+        time.sleep(GESTURE_SECONDS)
+    finally:
+        display.xdotool("mouseup", 3)
+
+
+def check_right_button(checks, display, game, player, scale=1):
+    """Right-button releases over the backdrop leave the window and the board; one over a tile
+    collapses the window to 2 x 2, height first, 4 pixels a step, its centre kept, and the game
+    ends with 0. At scale, every size is that many device pixels per window pixel."""
+    size = WINDOW_SIZE * scale
+    origin = game.geometry()[:2]
+    for name, press_at, release_at in HARMLESS:
+        right_button(display, origin, scale, press_at, release_at)
+    # A move key as the fence: once its move shows, the game has handled the clicks; the
+    # move, made on the board from before them, shows that they left the board.
+    direction = moves_possible(player.board)[0]
+    player.press([player.keys[direction]],
+                 direction, "a move key after the harmless right-button clicks (they left "
+                 "the board)")
+    for name, _, _ in HARMLESS:
+        checks.equal(game.process.poll(), None, f"the game keeps running after {name}")
+        checks.equal(game.geometry(), origin + (size, size),
+                     f"the window keeps its place and size after {name}")
+
+    # Every size and place the window goes through, from the click to its end.
+    with CollapseWatch(display, game.window) as watch:
+        display.xdotool("mousemove", *at(origin, COLLAPSE_CLICK, scale), "click", 3)
+        checks.equal(game.wait_exit(), 0, "exit code after a right click on a tile")
+        watch.wait_destroyed()
+    checks.equal(display.geometry(game.window), None, "the window is gone")
+
+    sizes = sizes_in_order(watch.configures)
+    seen = f"sizes seen: {sizes}"
+    checks.equal(sizes[-1] if sizes else None, (2 * scale, 2 * scale),
+                 "the last size of the window")
+    checks.expect(all(w1 >= w2 and h1 >= h2 for (w1, h1), (w2, h2) in zip(sizes, sizes[1:])),
+                  "the window never grows back while it collapses", seen)
+    checks.expect(all(h == 2 * scale for w, h in sizes if w < size),
+                  "the width shrinks only once the height is down to 2", seen)
+    # Without a window manager every write takes effect at once; with one, the game waits
+    # for it to apply each: every step shows, whatever the scale.
+    checks.expect(sizes == expected_sizes(scale), f"the window shrinks {4 * scale} pixels a "
+                  f"step, height from {size} to {2 * scale}, then width from {size} to "
+                  f"{2 * scale}", seen)
+    # Without a window manager the window is a child of the root; with one, the manager's
+    # synthetic events carry the place on the screen.
+    placed = [event[1:3] for event in watch.configures if event[0] == display.managed]
+    checks.equal(placed[-1] if placed else None, at(origin, (364, 364), scale),
+                 "the last place of the collapsed window, its centre kept")

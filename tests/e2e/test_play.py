@@ -3,15 +3,13 @@
 the tiles on the screen, on release and once however long it is held; other keys and modifiers
 change nothing; a left drag moves the window and leaves the board as it was."""
 
-import time
-
-from constants import ARROWS, TILE_STARTS
+from constants import ARROWS
 from display import Display, Game
 from harness import run_checks
 from player import Player
 from reader import BoardReader
-from rules import moves_possible, show
-from steps import check_drag
+from rules import moves_possible
+from steps import DRAGS, check_drag, check_held_key
 
 # xdotool key sequences and the move each makes.
 MOVE_KEYS = [
@@ -21,31 +19,13 @@ MOVE_KEYS = [
     (["Caps_Lock", "d", "Caps_Lock"], "right"),
 ]
 IGNORED_KEYS = ["space", "Return", "Escape", "5", "F5", "Tab", "q", "Home", "shift", "ctrl"]
-# How long a move key is held down, auto-repeating.
-HOLD_SECONDS = 1.0
-# Where a drag starts, in window coordinates, and how far it goes.
-DRAGS = [
-    ("a tile", (TILE_STARTS[2] + 64, TILE_STARTS[2] + 64), (-200, 60)),
-    ("the backdrop", (10, 400), (150, -40)),
-    ("the gap between two tiles", (TILE_STARTS[1] - 5, TILE_STARTS[3] + 30), (-30, 50)),
-]
 
 
 def check_keys(checks, display, player):
     for keys, direction in MOVE_KEYS:
         player.press(keys, direction)
 
-    # Held with auto-repeat: nothing while down, one move at the release.
-    player.make_room("down")
-    before = player.board
-    display.xdotool("keydown", "Down")
-    try:
-        time.sleep(HOLD_SECONDS)
-        held = player.reader.read("held-down")
-    finally:
-        display.xdotool("keyup", "Down")
-    checks.expect(held == before, "holding Down for a second moves nothing yet", show(held))
-    player.move([], "down", "releasing Down after a second")
+    check_held_key(checks, display, player, "Down", "down")
 
     # Other keys, then a move key as the fence: its move, made on the board from before the
     # other keys, shows that they changed nothing and that it makes exactly one move.

@@ -29,19 +29,6 @@ PLAY_ON_BUDGET = 300
 LOOK_INTERVAL = 0.005
 
 
-def grab_still(display, window):
-    """The pixels of a window once they hold still over two looks."""
-    left, top, width, height = display.geometry(window)
-
-    def still():
-        first = display.x.grab(left, top, width, height)
-        time.sleep(0.05)
-        second = display.x.grab(left, top, width, height)
-        return second if first.data == second.data else None
-
-    return eventually(still, f"window {window:#x} to hold still")
-
-
 class Chooser(LinePipe):
     """The won_player program, asked for one move at a time."""
 
@@ -64,7 +51,7 @@ def reference_prompt(display, program, text, label):
     try:
         window = eventually(lambda: display.x.windows(name=PROMPT_TITLE),
                             "the reference message box")[0]
-        image = grab_still(display, window)
+        image = display.grab_still(window)
     finally:
         stop_process(process)
     display.keep(image, label)
@@ -131,7 +118,7 @@ class WonGame:
         checks.equal(self.display.x.text(prompt), PROMPT_TITLE, f"prompt title {when}")
         checks.equal(self.display.x.cardinals(prompt, "WM_TRANSIENT_FOR"), [self.game.window],
                      f"the window the prompt {when} belongs to")
-        image = grab_still(self.display, prompt)
+        image = self.display.grab_still(prompt)
         won, lost = self.references
         if not checks.expect(image.data == won.data and (image.width, image.height)
                              == (won.width, won.height),
