@@ -3,6 +3,8 @@
 # Usage: check_packaging.sh metadata SOURCE_DIR BUILD_DIR
 #        check_packaging.sh package SOURCE_DIR BUILD_DIR PROGRAM BINDIR  (PROGRAM "none": not built)
 #        check_packaging.sh debian SOURCE_DIR BUILD_DIR
+#        check_packaging.sh windows SOURCE_DIR BUILD_DIR OUT_DIR ARCH VERSION OBJDUMP WINDRES
+#        check_packaging.sh windows-installer SOURCE_DIR OUT_DIR ARCH VERSION WINE...
 # "metadata" validates the desktop entry and the AppStream file generated into BUILD_DIR and the
 # ids that tie them to the icons, and checks that the version, the copyright's licence text and the
 # changelog agree.
@@ -10,7 +12,14 @@
 # staging directory; it is skipped when the program itself is not built.
 # "debian" builds the .deb of a Debian-layout build (scripts/package.sh) and holds it to Debian's
 # rules: lintian with no error or warning, and a hardened binary under hardening-check.
-# Each exits 77 (skipped) when a tool it needs is missing.
+# "windows" makes the ZIP and the installer of a Windows build with CPack into OUT_DIR and checks
+# their names, the ZIP's files, and the program in it: a GUI executable of ARCH (win32 or win64)
+# that imports only Windows' own DLLs and carries its icon, version information and manifest.
+# "windows-installer" runs the installer of OUT_DIR silently under WINE (tests/win32/wine.sh ARCH
+# DIR), checks the files in the user's own programs folder, the Start menu entry and the
+# uninstaller's registry key, then uninstalls silently as Apps & features would and checks that
+# all of it is gone. (The end-to-end tests install into a folder given by /D= and play the game.)
+# Each exits 77 (skipped) when a tool it needs is missing, or Wine cannot run the installer here.
 set -euo pipefail
 
 mode=$1
@@ -148,10 +157,128 @@ check_debian() {
         || fail "the packaged program is not hardened"
 }
 
+check_windows() {
+    local build=$3 out=$4 arch=$5 version=$6 objdump=$7 windres=$8
+    local name=ulvreth-2048-$version-$arch
+    need cpack file strings "$objdump" "$windres"
+    rm -rf "$out"
+    cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1 \
+        || { cat "$out.log"; fail "cpack failed"; }
+    diff -u <(printf '%s\n' "$name-setup.exe" "$name.zip") \
+            <(cd "$out" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort) \
+        || fail "the packages are not named $name.zip and $name-setup.exe (- wanted, + made)"
+
+    # The ZIP holds one folder: the program and its licence, no DLL beside it.
+    diff -u <(printf '%s\n' "$name/LICENSE.txt" "$name/ulvreth-2048.exe") \
+            <(cmake -E tar tf "$out/$name.zip" | LC_ALL=C sort) \
+        || fail "the ZIP's files differ (- wanted, + in it)"
+    mkdir "$out/zip"
+    (cd "$out/zip" && cmake -E tar xf "../$name.zip")
+    local program=$out/zip/$name/ulvreth-2048.exe kind
+    kind="PE32 executable (GUI) Intel 80386"
+    [ "$arch" = win64 ] && kind="PE32+ executable (GUI) x86-64"
+    file "$program" | grep -q ": $kind" || fail "the program is not a $kind: $(file -b "$program")"
+    file "$out/$name-setup.exe" | grep -q ": $kind" \
+        || fail "the installer is not a $kind: $(file -b "$out/$name-setup.exe")"
+
+    local dlls foreign
+    local system='kernel32|user32|gdi32|ole32|oleacc|oleaut32|msvcrt|advapi32|shell32|shlwapi'
+    system+='|comctl32|uxtheme|dwmapi|imm32|shcore|uiautomationcore|msimg32|winmm|version'
+    dlls=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    echo "imports: $(tr '\n' ' ' <<<"$dlls")"
+    foreign=$(grep -Eivx "($system)\.dll" <<<"$dlls" || true)
+    [ -z "$foreign" ] || fail "the program imports DLLs that are not Windows' own: $foreign"
+
+    # Resources: the icon group 1 with every image of the icon, the version information, the
+    # manifest; and their texts.
+    local icons
+    icons=$(od -An -tu2 -j4 -N2 "$src/packaging/icons/ulvreth-2048.ico")
+    diff -u <(for ((i = 1; i <= icons; i++)); do echo "$i 3 /* RT_ICON */"; done
+              printf '%s\n' "1 14 /* RT_GROUP_ICON */" "1 VERSIONINFO" "1 24 /* RT_MANIFEST */") \
+            <("$windres" -i "$program" -O rc | grep -E '^[0-9]+ [0-9A-Z]') \
+        || fail "the program's resources differ (- wanted, + in it)"
+    local field
+    for field in "ProductName=Ulvreth 2048" "OriginalFilename=ulvreth-2048.exe" \
+                 "FileVersion=$version" "ProductVersion=$version"; do
+        strings -el "$program" | grep -A1 -x "${field%%=*}" | tail -1 | grep -qx "${field#*=}" \
+            || fail "the version information's ${field%%=*} is not ${field#*=}"
+    done
+    for text in '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>' \
+                'level="asInvoker"' \
+                'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+                '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>'; do
+        grep -qaF "$text" "$program" || fail "the program's manifest lacks $text"
+    done
+}
+
+# Runs a Windows program under Wine; a Wine that cannot run here skips the test.
+windows() {
+    local status=0
+    "${wine_command[@]}" run "$@" || status=$?
+    [ "$status" -ne 77 ] || exit 77
+    return "$status"
+}
+
+# The value of NAME under the uninstaller's key, or nothing.
+registry() {
+    windows reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' \
+        | sed -n "s/^ *$1 *REG_[A-Z]* *//p" || true
+}
+
+check_windows_installer() {
+    local out=$3 arch=$4 version=$5
+    wine_command=("${@:6}")
+    local prefix setup key location folder
+    prefix=$(realpath -m "${wine_command[-1]}")/prefix
+    setup=$out/ulvreth-2048-$version-$arch-setup.exe
+    key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulvreth 2048'
+    [ -f "$setup" ] || fail "$setup is missing: packaging.windows makes it"
+
+    windows "$setup" /S || fail "the silent install failed"
+    location=$(registry InstallLocation)
+    [[ "$location" =~ ^C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Ulvreth\ 2048$ ]] \
+        || fail "installed to '$location', not %LOCALAPPDATA%\\Programs\\Ulvreth 2048"
+    folder=$prefix/drive_c/$(tr '\\' / <<<"${location#C:\\}")
+    diff -u <(printf '%s\n' LICENSE.txt Uninstall.exe ulvreth-2048.exe) \
+            <(cd "$folder" && find . -type f -printf '%P\n' | LC_ALL=C sort) \
+        || fail "the installed files differ (- wanted, + installed)"
+    local menus=("$prefix"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs)
+    local shortcut="${menus[0]}/Ulvreth 2048.lnk"
+    [ -f "$shortcut" ] || fail "no Start menu entry Ulvreth 2048"
+    grep -qaF "ulvreth-2048.exe" "$shortcut" \
+        || fail "the Start menu entry does not start the program"
+
+    local uninstaller="\"$location\\Uninstall.exe\"" size
+    for value in "DisplayName=Ulvreth 2048" "DisplayVersion=$version" \
+                 "Publisher=the Ulvreth 2048 developers" "DisplayIcon=$location\\ulvreth-2048.exe" \
+                 "InstallLocation=$location" "UninstallString=$uninstaller" \
+                 "QuietUninstallString=$uninstaller /S" "NoModify=0x1" "NoRepair=0x1"; do
+        [ "$(registry "${value%%=*}")" = "${value#*=}" ] \
+            || fail "${value%%=*} is '$(registry "${value%%=*}")', not '${value#*=}'"
+    done
+    size=$(registry EstimatedSize)
+    [ $((size)) -ge $(($(stat -c %s "$folder/ulvreth-2048.exe") / 1024)) ] \
+        || fail "EstimatedSize $size KiB is less than the program's size"
+
+    # As Apps & features does: the quiet uninstall command. The uninstaller goes on from a copy of
+    # itself in the temporary folder and returns at once, so its work is waited for.
+    windows "$location\\Uninstall.exe" /S || fail "the silent uninstall failed"
+    local waited=0
+    while [ -e "$folder" ] && [ "$waited" -lt 60 ]; do
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    [ ! -e "$folder" ] || fail "the uninstaller left $folder: $(ls -A "$folder")"
+    [ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu entry"
+    ! windows reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left $key"
+}
+
 case $mode in
     metadata) check_metadata "$@" ;;
     package) check_package "$@" ;;
     debian) check_debian "$@" ;;
+    windows) check_windows "$@" ;;
+    windows-installer) check_windows_installer "$@" ;;
     *) fail "unknown mode $mode" ;;
 esac
 echo "OK: $mode"
