@@ -1,7 +1,7 @@
 """The one way the end-to-end tests speak to an X server: a client of the display through
-python-xlib, with just what the tests need (windows and their properties, places, pixels, the
-keyboard's state, client messages, keys by their place through XTEST, and control windows of the
-test's own), and the pixels it reads as an Image on PIL. Input as a player makes it (keys by
+python-xlib, with just what the tests need (windows and their properties, shapes, places, pixels,
+the keyboard's state, client messages, keys by their place through XTEST, and control windows of
+the test's own), and the pixels it reads as an Image on PIL. Input as a player makes it (keys by
 name, the mouse) goes through xdotool, on the display that display.py runs."""
 
 import functools
@@ -11,7 +11,7 @@ import select
 from PIL import Image as Picture
 from Xlib import X, Xutil, error
 from Xlib.display import Display
-from Xlib.ext import xtest
+from Xlib.ext import shape, xtest
 from Xlib.protocol import event, request, rq
 
 CORE_KEYBOARD = 0x100
@@ -178,6 +178,12 @@ class XClient:
         return {"location": tuple(signed[1:3]) if place else None,
                 "minimum size": tuple(values[5:7]) if flags & Xutil.PMinSize else None,
                 "maximum size": tuple(values[7:9]) if flags & Xutil.PMaxSize else None}
+
+    def shape_rectangles(self, window):
+        """The rectangles (left, top, width, height) of a window's bounding shape, in its own
+        pixels; one, its whole area, where it has no shape."""
+        found = self._window(window).shape_get_rectangles(shape.SK.Bounding)
+        return [(r.x, r.y, r.width, r.height) for r in found.rectangles]
 
     def tree(self, window):
         """(parent, children) of a window; the root's parent is X.NONE."""

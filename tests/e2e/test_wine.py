@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows executable under Wine, played with real key and mouse events on
+the test's X display in a Wine prefix of the test's own (wine.py), one case a run: the window and
+its play, a game lost in a language, the installer. The binary argument is the tests' own Windows
+program, window_texts.exe, which reads dialogs and shows the stock message box."""
+
+import glob
+import os
+import random
+import re
+import subprocess
+
+from constants import (ARROWS, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_STARTS, TITLE,
+                       WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
+from harness import Failure, Skip, eventually, pause, run_checks, stop_process
+from display import Display
+from player import Player
+from reader import BoardReader
+from rules import is_lost, is_opening, show
+from steps import DRAGS, check_drag, check_held_key, check_right_button, play_until_prompt
+from window_checks import (check_fade_in, check_shape, check_shape_and_backdrop, check_tiles,
+                           record_opacity)
+from wine import Wine, WineGame, choose_build, runs_32_bit
+
+# How long input that must change nothing is given to act: nothing marks its absence.
+QUIET_SECONDS = 0.5
+# Message box answers' control ids (IDYES, IDNO).
+YES, NO = 6, 7
+# Ways to close the window, each on a game of its own: the request a window manager sends, and
+# Alt+F4 pressed.
+CLOSES = {
+    "the close request": lambda display, game: display.request_close(game.window),
+    "Alt+F4": lambda display, game: (game.focus(), game.key("alt+F4")),
+}
+# By language (none: the C locale): the language's name, what each of its Yes and No buttons
+# reads in part, and whether the prompt is answered with the mouse (else by the buttons' keys).
+LANGUAGES = {
+    None: ("English", "^[&A-Za-z]+$", False),
+    "zh_CN": ("Chinese", "[\u4e00-\u9fff]", True),
+}
+INSTALL_DIR = r"C:\Games\Ulvreth2048"
+# The installer and uninstaller on a busy machine.
+INSTALL_TIMEOUT = 120
+# Where installers list what they installed: the user's and the machine's, the latter seen by
+# 64-bit and 32-bit programs.
+UNINSTALL_KEYS = [(root + r"\Software\Microsoft\Windows\CurrentVersion\Uninstall", view)
+                  for root in ("HKCU", "HKLM") for view in ("/reg:64", "/reg:32")]
+
+
+class Dialog:
+    """A dialog as window_texts.exe lists it: its controls, each (class, control id, rectangle on
+    the screen as left, top, right, bottom, text)."""
+
+    def __init__(self, listing):
+        self.controls = [(kind, int(ident), tuple(map(int, rect.split())), text)
+                         for kind, ident, rect, text in
+                         (line.split("\t") for line in listing.splitlines()[1:])]
+
+    def buttons(self):
+        """{control id: text} of its buttons."""
+        return {ident: text for kind, ident, _, text in self.controls if kind == "Button"}
+
+    def place(self, ident):
+        return next(rect for _, found, rect, _ in self.controls if found == ident)
+
+    def texts(self):
+        """The texts of its static controls that have one."""
+        return [text for kind, _, _, text in self.controls if kind == "Static" and text]
+
+    def icon(self):
+        """Where its static control without text (its icon) lies, or None."""
+        return next((rect for kind, _, rect, text in self.controls
+                     if kind == "Static" and not text), None)
+
+
+def read_dialog(wine, helper, title=PROMPT_TITLE):
+    """The one visible dialog with that title, once there is one."""
+
+    def listing():
+        text, code = wine.output(helper, "list", title)
+        return text if code == 0 and text.count("window\t") == 1 else None
+
+    return Dialog(eventually(listing, f"a dialog titled {title} to list", interval=0.2))
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+def crop(image, rect, origin):
+    """A rectangle of the screen (left, top, right, bottom) cut out of a window's picture that
+    lies at origin, as bytes."""
+    box = (rect[0] - origin[0], rect[1] - origin[1], rect[2] - origin[0], rect[3] - origin[1])
+    return image.picture.crop(box).tobytes()
+
+
+def check_window(args, checks, display, wine, executable):
+    """Fade-in, title, size, placement, X shape and the opening tiles; the arrows and W, A, S, D
+    on release, a held key moving once; left drags; right releases over the backdrop doing
+    nothing, one over a tile collapsing the window, exit code 0; games closed by the close request
+    and by Alt+F4, exit code 0."""
+    size = (WINDOW_SIZE, WINDOW_SIZE)
+    expected = formula_place(args.width, args.height) + size
+    with WineGame(display, wine, executable) as game:
+        window = game.find_window(visible=False)
+        check_fade_in(checks, record_opacity(display, window))
+        checks.equal(game.find_window(), window, "the window shown is the one created")
+        checks.equal(display.x.text(window), TITLE, "window title")
+        checks.equal(game.geometry(), expected, "window left, top, width, height")
+        checks.expect("_NET_WM_STATE_ABOVE" in display.x.atom_names(window, "_NET_WM_STATE"),
+                      "the window is kept above others")
+        check_shape(checks, display.x.shape_rectangles(window))
+        reader = BoardReader.of(game)
+        board = reader.read("opened")
+        checks.expect(is_opening(board), "the game opens with two tiles of 2 or 4", show(board))
+        image = display.screenshot()
+        check_shape_and_backdrop(checks, image, expected[:2])
+        check_tiles(checks, image, expected[:2], board)
+
+        game.focus()
+        player = Player(checks, game.key, reader, board=board)
+        for keys in (ARROWS, LETTERS):
+            for direction, key in keys.items():
+                player.press([key], direction)
+        check_held_key(checks, display, player, LETTERS["up"], "up")
+        for name, start, distance in DRAGS[:2]:
+            check_drag(checks, display, game, player, name, start, distance)
+        game.focus()
+        check_right_button(checks, display, game, player)
+        checks.equal(game.output(), "", "the game's output")
+
+    for name, close in CLOSES.items():
+        with WineGame(display, wine, executable) as game:
+            window = game.find_window()
+            BoardReader.of(game).read()
+            close(display, game)
+            checks.equal(game.wait_exit(), 0, f"exit code after {name}")
+            checks.equal(display.geometry(window), None, f"the window is gone after {name}")
+
+
+def show_control(display, wine, helper, text):
+    """A stock message box of the test's own with the prompt's title and text, the information
+    icon and Yes and No, as the running language shows it: its picture and listing, once it is
+    answered No."""
+    process = wine.start(helper, "show", PROMPT_TITLE, text)
+    try:
+        box = eventually(lambda: display.x.windows(name=PROMPT_TITLE), "the control message box")
+        image, origin = display.grab_still(box[0]), display.geometry(box[0])[:2]
+        display.keep(image, "control-box")
+        dialog = read_dialog(wine, helper)
+        display.xdotool("mousemove", *centre(dialog.place(NO)), "click", 1)
+        code = process.wait(WAIT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the control message box did not end once answered") from None
+    finally:
+        stop_process(process)
+    if code != NO:
+        raise Failure(f"the control message box answered No returned {code}")
+    return image, origin, dialog
+
+
+class PromptCheck:
+    """Checks each prompt of the game against the control message box."""
+
+    def __init__(self, checks, display, wine, helper, game, control):
+        self.checks, self.display, self.wine, self.helper, self.game = \
+            checks, display, wine, helper, game
+        self.control_image, self.control_origin, self.control = control
+
+    def __call__(self, when, whole=True):
+        """The prompt open now; with whole, its picture is checked to be the control's."""
+        checks, display, game = self.checks, self.display, self.game
+        prompt = game.wait_prompt()
+        checks.equal(display.x.text(prompt), PROMPT_TITLE, f"prompt title {when}")
+        checks.equal(display.x.cardinals(prompt, "WM_TRANSIENT_FOR"), [game.window],
+                     f"the window the prompt {when} belongs to")
+        dialog = read_dialog(self.wine, self.helper)
+        checks.equal(dialog.texts(), [LOST_TEXT], f"the prompt's text {when}")
+        checks.equal(dialog.buttons(), self.control.buttons(),
+                     f"the prompt's buttons {when} are Yes and No in the running language")
+        image = display.grab_still(prompt)
+        origin = display.geometry(prompt)[:2]
+        icon, control_icon = dialog.icon(), self.control.icon()
+        checks.expect(icon is not None and control_icon is not None and
+                      crop(image, icon, origin) ==
+                      crop(self.control_image, control_icon, self.control_origin),
+                      f"the prompt {when} shows the information icon")
+        if whole:
+            checks.expect(image.data == self.control_image.data,
+                          f"the prompt {when} looks, pixel for pixel, like a stock message box")
+        return prompt, dialog
+
+
+def answer(display, game, dialog, ident, key, by_mouse):
+    """Answers the open prompt with a button, clicked or by its key, and waits until it closes."""
+    if by_mouse:
+        display.xdotool("mousemove", *centre(dialog.place(ident)), "click", 1)
+    else:
+        display.xdotool("windowfocus", "--sync", game.prompts()[0])
+        game.key(key)
+    game.wait_no_prompt()
+
+
+def check_lost(args, checks, display, wine, executable):
+    """A game played to the lost prompt, answered No (the board stays, the next move key asks
+    again), then Yes (a new game); each prompt's text, owner, icon and buttons, and its pixels,
+    as those of a stock message box of the same language that the test shows first."""
+    random.seed()
+    name, button_text, by_mouse = LANGUAGES[args.language]
+    control = show_control(display, wine, args.binary, LOST_TEXT)
+    buttons = control[2].buttons()
+    print(f"Yes and No read {buttons.get(YES)!r} and {buttons.get(NO)!r}", flush=True)
+    checks.expect(sorted(buttons) == [YES, NO] and
+                  all(re.search(button_text, text) for text in buttons.values()),
+                  f"the stock message box's buttons are Yes and No in {name}", str(buttons))
+
+    with WineGame(display, wine, executable) as game:
+        game.find_window()
+        game.focus()
+        reader = BoardReader.of(game)
+        reader.read("opened")
+        prompt_check = PromptCheck(checks, display, wine, args.binary, game, control)
+        moves = play_until_prompt(game)
+        print(f"the prompt showed within {moves} random moves", flush=True)
+        lost = reader.read_settled("lost")
+        checks.expect(is_lost(lost), "the prompt shows on a lost board", show(lost))
+        # The random keys sent after it opened may have moved its button focus.
+        prompt, dialog = prompt_check("after the last move", whole=False)
+        display.keep(display.screenshot(), "prompt")
+
+        # A right-button release over a tile, away from the prompt, acts on nothing.
+        place = game.geometry()
+        display.xdotool("mousemove", place[0] + TILE_STARTS[0] + 60,
+                        place[1] + TILE_STARTS[4] + 60, "click", 3)
+        pause(QUIET_SECONDS)
+        checks.equal((game.process.poll(), game.geometry(), game.prompts()),
+                     (None, place, [prompt]),
+                     "after a right click on a tile under the prompt: running, window, prompt")
+
+        answer(display, game, dialog, NO, "n", by_mouse)
+        board = reader.read("after-no")
+        checks.expect(board == lost, "answering No keeps the board", show(board))
+        game.focus()
+        game.key("Left")
+        _, dialog = prompt_check("after a move key on the lost board")
+        answer(display, game, dialog, YES, "y", by_mouse)
+        fresh = reader.read_changed(lost, "after-yes")
+        checks.expect(is_opening(fresh), "answering Yes starts a new game with two tiles",
+                      show(fresh))
+        checks.equal(game.prompts(), [], "no prompt after the new game starts")
+        checks.equal(game.process.poll(), None, "the game is still running")
+
+
+def pe_bits(path):
+    """32 or 64: what a Windows executable is built for."""
+    with open(path, "rb") as exe:
+        header = exe.read(4096)
+    machine = int.from_bytes(header[int.from_bytes(header[60:64], "little") + 4:][:2], "little")
+    return {0x14C: 32, 0x8664: 64}.get(machine)
+
+
+def drive_files(wine):
+    """Every file of the prefix's C: drive but the temporary folders, by path."""
+    root = os.path.join(wine.prefix, "drive_c")
+    return {os.path.join(folder, name) for folder, _, names in os.walk(root)
+            if os.sep + "Temp" not in folder for name in names}
+
+
+def uninstall_entries(wine, folder):
+    """The uninstall entries whose values name folder: {key: registry view}."""
+    found = {}
+    for key, view in UNINSTALL_KEYS:
+        text, _ = wine.output("reg", "query", key, "/s", view)
+        for block in re.split(r"\r?\n(?=HKEY_)", text):
+            if folder.lower() in block.lower():
+                found.setdefault(block.splitlines()[0].strip(), view)
+    return found
+
+
+def entries_left(wine, entries):
+    """Those of the entries that are still in the registry."""
+    return [key for key, view in entries.items()
+            if wine.output("reg", "query", key, view)[1] == 0]
+
+
+def check_installer(args, checks, display, wine, build):
+    """The build's installer, silent, into the prefix: one uninstall entry; the installed game
+    starts and ends with 0 at a right click on a tile; the silent uninstaller takes away every
+    file installed and the entry."""
+    installers = glob.glob(os.path.join(build, "ulvreth-2048-*-setup.exe"))
+    if len(installers) != 1:
+        raise Failure(f"not one installer in {build}: {installers}")
+    installer = installers[0]
+    if pe_bits(installer) == 32 and not runs_32_bit():
+        raise Skip(f"{os.path.basename(installer)} is a 32-bit program, which this machine "
+                   "cannot run")
+    before = drive_files(wine)
+    wine.run(installer, "/S", f"/D={INSTALL_DIR}", timeout=INSTALL_TIMEOUT)
+    installed = drive_files(wine) - before
+    folder = wine.unix_path(INSTALL_DIR)
+    games = [path for path in installed if os.path.basename(path) == "ulvreth-2048.exe"]
+    checks.expect(len(games) == 1 and games[0].startswith(folder + os.sep),
+                  f"the installer puts the game in {INSTALL_DIR}", str(sorted(installed)))
+    entries = uninstall_entries(wine, INSTALL_DIR)
+    checks.expect(len(entries) == 1, "the installer writes one uninstall entry", str(entries))
+    print(f"uninstall entries: {entries}", flush=True)
+    if not games:
+        return
+    with WineGame(display, wine, games[0]) as game:
+        game.find_window()
+        game.focus()
+        BoardReader.of(game).read("installed-game")
+        origin = game.geometry()[:2]
+        display.xdotool("mousemove", origin[0] + TILE_STARTS[2] + 60,
+                        origin[1] + TILE_STARTS[2] + 60, "click", 3)
+        checks.equal(game.wait_exit(), 0, "the installed game's exit code after a right click "
+                     "on a tile")
+    uninstallers = [path for path in installed if re.search(r"(?i)uninst.*\.exe$", path)]
+    if len(uninstallers) != 1:
+        raise Failure(f"not one uninstaller among the installed files: {sorted(installed)}")
+    # The uninstaller runs a copy of itself from the temporary folder and returns at once.
+    wine.run(uninstallers[0], "/S", timeout=INSTALL_TIMEOUT)
+    checks.eventually(lambda: ([path for path in installed if os.path.exists(path)],
+                               entries_left(wine, entries)), ([], []),
+                      "installed files and uninstall entries left after the uninstaller",
+                      INSTALL_TIMEOUT)
+
+
+def body(args, checks):
+    bits, build = choose_build({32: args.win32, 64: args.win64})
+    executable = os.path.join(build, "bin", "ulvreth-2048.exe")
+    language = args.language if args.case == "lost" else None
+    with Display(args) as display, Wine(display, bits, language) as wine:
+        if args.case == "window":
+            check_window(args, checks, display, wine, executable)
+        elif args.case == "lost":
+            check_lost(args, checks, display, wine, executable)
+        else:
+            check_installer(args, checks, display, wine, build)
+
+
+def add_arguments(parser):
+    parser.add_argument("--case", choices=("window", "lost", "installer"), required=True)
+    parser.add_argument("--win32", default="", help="the 32-bit Windows build folder")
+    parser.add_argument("--win64", default="", help="the 64-bit Windows build folder")
+    parser.add_argument("--language", choices=[name for name in LANGUAGES if name])
+
+
+if __name__ == "__main__":
+    run_checks(lambda args: f"wine.{args.case}" + (f".{args.language}" if args.language else ""),
+               body, add_arguments)

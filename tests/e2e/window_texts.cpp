@@ -1,0 +1,75 @@
+// A Windows program of the end-to-end tests under Wine, which reads dialogs as a user sees them and
+// shows the stock message box the game's prompt is compared with. "list TITLE" prints, for each
+// visible top-level window with that title, a line "window" and its rectangle, then one line a
+// child window: class, control id, rectangle on the screen and text, tab separated, in UTF-8; it
+// exits with 1 when there is no such window. "show TITLE TEXT" shows a message box with that title
+// and text, the information icon and Yes and No, and exits with the answer (IDYES 6, IDNO 7).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void write(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()),
+              &written, nullptr);
+}
+
+std::wstring textOf(HWND window) {
+    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
+    GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+std::wstring rectOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+           std::to_wstring(rect.right) + L" " + std::to_wstring(rect.bottom);
+}
+
+BOOL CALLBACK listChild(HWND child, LPARAM) {
+    wchar_t kind[256] = {};
+    GetClassNameW(child, kind, 256);
+    write(std::wstring(kind) + L"\t" + std::to_wstring(GetDlgCtrlID(child)) + L"\t" +
+          rectOf(child) + L"\t" + textOf(child) + L"\n");
+    return TRUE;
+}
+
+struct Search {
+    const wchar_t* title;
+    int found;
+};
+
+BOOL CALLBACK listWindow(HWND window, LPARAM searched) {
+    auto* search = reinterpret_cast<Search*>(searched);
+    if (IsWindowVisible(window) && textOf(window) == search->title) {
+        ++search->found;
+        write(L"window\t" + rectOf(window) + L"\n");
+        EnumChildWindows(window, listChild, 0);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"list" && argc == 3) {
+        Search search{argv[2], 0};
+        EnumWindows(listWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found > 0 ? 0 : 1;
+    }
+    if (mode == L"show" && argc == 4) {
+        return MessageBoxW(nullptr, argv[3], argv[2], MB_YESNO | MB_ICONINFORMATION);
+    }
+    write(L"usage: window_texts list TITLE | show TITLE TEXT\n");
+    return 2;
+}
