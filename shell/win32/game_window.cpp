@@ -90,6 +90,8 @@ GameWindow::~GameWindow() {
     if (handle_ != nullptr) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
+        // Its WM_DESTROY no longer reaches handle(), which counts the others.
+        --windowsAlive;
     }
 }
 
