@@ -138,11 +138,11 @@ def check_window(args, checks, display, wine, executable):
             checks.equal(display.geometry(window), None, f"the window is gone after {name}")
 
 
-def show_control(display, wine, helper, text):
+def show_control(display, wine, helper, text, executable):
     """A stock message box of the test's own with the prompt's title and text, the information
-    icon and Yes and No, as the running language shows it: its picture and listing, once it is
-    answered No."""
-    process = wine.start(helper, "show", PROMPT_TITLE, text)
+    icon and Yes and No, as the running language and the executable's manifest show it: its
+    picture, place and listing, once it is answered No."""
+    process = wine.start(helper, "show", PROMPT_TITLE, text, executable)
     try:
         box = eventually(lambda: display.x.windows(name=PROMPT_TITLE), "the control message box")
         image, origin = display.grab_still(box[0]), display.geometry(box[0])[:2]
@@ -207,7 +207,7 @@ def check_lost(args, checks, display, wine, executable):
     as those of a stock message box of the same language that the test shows first."""
     random.seed()
     name, button_text, by_mouse = LANGUAGES[args.language]
-    control = show_control(display, wine, args.binary, LOST_TEXT)
+    control = show_control(display, wine, args.binary, LOST_TEXT, executable)
     buttons = control[2].buttons()
     print(f"Yes and No read {buttons.get(YES)!r} and {buttons.get(NO)!r}", flush=True)
     checks.expect(sorted(buttons) == [YES, NO] and

@@ -2,8 +2,9 @@
 // shows the stock message box the game's prompt is compared with. "list TITLE" prints, for each
 // visible top-level window with that title, a line "window" and its rectangle, then one line a
 // child window: class, control id, rectangle on the screen and text, tab separated, in UTF-8; it
-// exits with 1 when there is no such window. "show TITLE TEXT" shows a message box with that title
-// and text, the information icon and Yes and No, and exits with the answer (IDYES 6, IDNO 7).
+// exits with 1 when there is no such window. "show TITLE TEXT PROGRAM" shows a message box with
+// that title and text, the information icon and Yes and No, in the controls that PROGRAM's manifest
+// asks for, and exits with the answer (IDYES 6, IDNO 7).
 #include <windows.h>
 
 #include <string>
@@ -67,9 +68,20 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(listWindow, reinterpret_cast<LPARAM>(&search));
         return search.found > 0 ? 0 : 1;
     }
-    if (mode == L"show" && argc == 4) {
+    if (mode == L"show" && argc == 5) {
+        ACTCTXW manifest{};
+        manifest.cbSize = sizeof manifest;
+        manifest.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        manifest.lpSource = argv[4];
+        manifest.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+        const HANDLE context = CreateActCtxW(&manifest);
+        ULONG_PTR cookie = 0;
+        if (context == INVALID_HANDLE_VALUE || !ActivateActCtx(context, &cookie)) {
+            write(L"no manifest in the program given\n");
+            return 3;
+        }
         return MessageBoxW(nullptr, argv[3], argv[2], MB_YESNO | MB_ICONINFORMATION);
     }
-    write(L"usage: window_texts list TITLE | show TITLE TEXT\n");
+    write(L"usage: window_texts list TITLE | show TITLE TEXT PROGRAM\n");
     return 2;
 }
