@@ -13,6 +13,8 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Ulvreth2048Window";
+// Posted after captions change, to tell assistive technology once for all of them.
+constexpr UINT kCellsChanged = WM_APP + 1;
 int windowsAlive = 0;
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -54,8 +56,11 @@ int modifiersNow() {
 }  // namespace
 
 GameWindow::GameWindow(HINSTANCE instance, const WindowForm& form, const LogicalRect& place,
-                       const DisplayScale& scale)
-    : scale_(scale), onKeyReleased_(form.onKeyReleased), dragAnywhere_(form.dragAnywhere) {
+                       const DisplayScale& scale, Announcer& announcer)
+    : scale_(scale),
+      announcer_(announcer),
+      onKeyReleased_(form.onKeyReleased),
+      dragAnywhere_(form.dragAnywhere) {
     // The form lists the top of the stacking order first.
     for (const ControlForm& control : form.controls) {
         labels_.push_back(std::make_unique<Label>(
@@ -154,7 +159,27 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DPICHANGED:
             dpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = accessibility_.onGetObject(wParam, lParam); answer != 0) {
+                return answer;
+            }
+            break;
+        case kCellsChanged:
+            cellsChangePosted_ = false;
+            accessibility_.cellsChanged();
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                announcer_.windowActivated(handle_);
+            }
+            break;
+        case WM_SETTINGCHANGE:
+            if (wParam == SPI_SETSCREENREADER) {
+                announcer_.listeningMayHaveChanged();
+            }
+            break;
         case WM_DESTROY:
+            accessibility_.disconnect();
             handle_ = nullptr;
             if (--windowsAlive == 0) {
                 PostQuitMessage(0);
@@ -271,6 +296,13 @@ void GameWindow::invalidate(const Label& label) {
     }
 }
 
+void GameWindow::captionChanged(const Label& label) {
+    invalidate(label);
+    if (boardDeclared() && !cellsChangePosted_) {
+        cellsChangePosted_ = PostMessageW(handle_, kCellsChanged, 0, 0) != 0;
+    }
+}
+
 void GameWindow::setLabelGeometry(Label& label, const LogicalRect& rect) {
     invalidate(label);
     label.left = rect.left;
@@ -318,6 +350,7 @@ void GameWindow::dpiChanged(WPARAM dpi, const RECT& suggested) {
 void GameWindow::declareBoard(int columns, std::vector<std::uint32_t> cells) {
     boardColumns_ = columns;
     boardCells_ = std::move(cells);
+    accessibility_.cellsChanged();
 }
 
 const Label* GameWindow::cellLabel(int index) const {

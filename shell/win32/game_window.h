@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "shell/win32/announcer.h"
+#include "shell/win32/board_accessibility.h"
 #include "shell/win32/board_source.h"
 #include "shell/win32/display_scale.h"
 #include "shell/win32/label.h"
@@ -27,9 +29,10 @@ struct LogicalRect {
 
 class GameWindow : public BoardSource {
 public:
-    // Creates the window hidden, at `place`, with the form's labels; runs no handler.
+    // Creates the window hidden, at `place`, with the form's labels; runs no handler. The
+    // announcer learns when the window takes the focus and when a screen reader may have started.
     GameWindow(HINSTANCE instance, const WindowForm& form, const LogicalRect& place,
-               const DisplayScale& scale);
+               const DisplayScale& scale, Announcer& announcer);
     ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -50,6 +53,9 @@ public:
     Label& cloneLabel(const Label& source, std::uint32_t id);
     // Marks a label for repainting, as it stands now.
     void invalidate(const Label& label);
+    // A label's caption changed: repainted, and told to assistive technology once the handler
+    // that wrote it has returned.
+    void captionChanged(const Label& label);
     void setLabelGeometry(Label& label, const LogicalRect& rect);
 
     // The window's shape: a rounded rectangle from (0, 0) to (right, bottom), in logical pixels.
@@ -87,6 +93,10 @@ private:
 
     HWND handle_ = nullptr;
     DisplayScale scale_;
+    Announcer& announcer_;
+    BoardAccessibility accessibility_{*this};
+    // Whether the cells' change is posted to be told.
+    bool cellsChangePosted_ = false;
     KeyReleasedHandler onKeyReleased_;
     bool dragAnywhere_;
     bool takesInput_ = true;

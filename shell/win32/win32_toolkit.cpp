@@ -6,6 +6,7 @@
 #include "shell/board_declaration.h"
 #include "shell/fatal.h"
 #include "shell/win32/dpi_awareness.h"
+#include "shell/win32/user_languages.h"
 #include "shell/win32/wide_text.h"
 
 namespace {
@@ -29,13 +30,18 @@ DisplayScale primaryScale() {
 }  // namespace
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance)
-    : instance_(instance), threadGate_(processThreadGate()) {
+    : instance_(instance), language_(userLanguage()), threadGate_(processThreadGate()) {
     setFatalReporter(showFatalReport);
     becomeDpiAware();
+    // Screen readers in other processes reach the board's objects through OLE.
+    oleInitialised_ = SUCCEEDED(OleInitialize(nullptr));
 }
 
 Win32Toolkit::~Win32Toolkit() {
     windows_.clear();
+    if (oleInitialised_) {
+        OleUninitialize();
+    }
 }
 
 int Win32Toolkit::run(int (*entry)()) {
@@ -67,7 +73,7 @@ TileRef Win32Toolkit::loadWindow(const WindowForm& form) {
         place.left = screenLeft() + (screenWidth() - form.width) / 2;
         place.top = screenTop() + (screenHeight() - form.height) / 2;
     }
-    entry.window = std::make_unique<GameWindow>(instance_, form, place, primaryScale());
+    entry.window = std::make_unique<GameWindow>(instance_, form, place, primaryScale(), announcer_);
     for (const ControlForm& control : form.controls) {
         entry.nextControlId = std::max(entry.nextControlId, control.id + 1);
     }
@@ -204,7 +210,7 @@ void Win32Toolkit::show(TileRef control) {
 void Win32Toolkit::setCaption(TileRef control, const std::string& text) {
     Label& target = label(control);
     target.caption = wideText(text);
-    windowOf(control).invalidate(target);
+    windowOf(control).captionChanged(target);
 }
 
 void Win32Toolkit::setBackgroundColour(TileRef control, ColourValue colour) {
@@ -281,13 +287,15 @@ void Win32Toolkit::setRoundRectShape(NativeHandle handle, int right, int bottom,
 }
 
 bool Win32Toolkit::assistiveTechnologyListens() {
-    return false;
+    return announcer_.listens();
 }
 
-void Win32Toolkit::announce(TileRef, const std::string&) {}
+void Win32Toolkit::announce(TileRef window, const std::string& message) {
+    announcer_.say(windowOf(TileRef{window.window, 0}).handle(), wideText(message));
+}
 
 std::string Win32Toolkit::phrase(Phrase phrase, const std::vector<std::string>& arguments) {
-    return fillPhrase(phraseSource(phrase), arguments);
+    return translatedPhrase(language_, phrase, arguments);
 }
 
 bool Win32Toolkit::askYesNo(TileRef owner, const std::string& text, const std::string& title) {

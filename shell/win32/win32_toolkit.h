@@ -13,7 +13,10 @@
 #include "shell/exit_routines.h"
 #include "shell/thread_gate.h"
 #include "shell/toolkit.h"
+#include "shell/win32/announcer.h"
 #include "shell/win32/game_window.h"
+#include "shell/win32/translated_phrases.h"
+#include "shell/win32/uia_notifications.h"
 
 class Win32Toolkit : public Toolkit {
 public:
@@ -87,6 +90,11 @@ private:
     void endRun();
 
     HINSTANCE instance_;
+    // Whether OLE came up here, to be taken down again.
+    bool oleInitialised_ = false;
+    UiaNotifications notifications_;
+    Announcer announcer_{notifications_};
+    const Language language_;
     // Thread of the toolkit only.
     std::map<std::uint32_t, WindowEntry> windows_;
     // Written on the toolkit's thread; workers read it only inside threadGate_.whileOpen.
