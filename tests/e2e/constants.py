@@ -11,6 +11,8 @@ LOST_TEXT = "Sorry你输了，是否再来一次？"
 
 WINDOW_SIZE = 730
 LAST = WINDOW_SIZE - 1
+# The width and height of the ellipse that rounds each corner of the window.
+CORNER_ELLIPSE = 9
 # The pixels cut away at the top-left corner, mirrored at the other three.
 CUT_CORNER = [(0, 0), (1, 0), (2, 0), (0, 1), (0, 2)]
 

@@ -73,7 +73,7 @@ class BoardReader:
         pixels (which a compositor's shadows and fades do not touch)."""
         if own_pixels:
             return cls(WindowPixels(game.display, game.window), (0, 0), scale)
-        return cls(game.display, lambda: (game.geometry() or (None,))[:2], scale)
+        return cls(game.display, lambda: (game.alive() and game.geometry() or (None,))[:2], scale)
 
     def look(self):
         """The board as the source shows it now, UNKNOWN where a tile cannot be read."""

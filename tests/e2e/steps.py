@@ -37,12 +37,12 @@ BATCH = 25
 STEPS = list(range(WINDOW_SIZE - 4, 1, -4))
 
 
-def check_drag(checks, display, game, player, name, start, distance):
-    """A left drag from start (in window coordinates) by distance moves the window, keeping its
-    size, and leaves the board."""
+def check_drag(checks, display, game, player, name, start, distance, scale=1):
+    """A left drag from start (in window coordinates, at scale device pixels each) by distance
+    (in device pixels) moves the window, keeping its size, and leaves the board."""
     (x, y), (dx, dy) = start, distance
     left, top, width, height = game.geometry()
-    display.drag(left + x, top + y, dx, dy)
+    display.drag(left + x * scale, top + y * scale, dx, dy)
     display.wait_pointer_free()
     checks.eventually(game.geometry, (left + dx, top + dy, width, height),
                       f"window place and size after a left drag from {name} by ({dx}, {dy})")

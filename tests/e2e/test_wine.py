@@ -10,7 +10,7 @@ import random
 import re
 import subprocess
 
-from constants import (ARROWS, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_STARTS, TITLE,
+from constants import (ARROWS, CORNER_ELLIPSE, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_STARTS, TITLE,
                        WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
 from harness import Failure, Skip, eventually, pause, run_checks, stop_process
 from display import Display
@@ -19,7 +19,7 @@ from reader import BoardReader
 from rules import is_lost, is_opening, show
 from steps import DRAGS, check_drag, check_held_key, check_right_button, play_until_prompt
 from window_checks import (check_fade_in, check_shape, check_shape_and_backdrop, check_tiles,
-                           record_opacity)
+                           record_opacity, shape_rows)
 from wine import Wine, WineGame, choose_build, runs_32_bit
 
 # How long input that must change nothing is given to act: nothing marks its absence.
@@ -94,13 +94,36 @@ def crop(image, rect, origin):
     return image.picture.crop(box).tobytes()
 
 
+def check_window_shape(checks, wine, helper, rectangles, scale):
+    """The window's X shape: its corners cut as constants.py says at scale 1; scaled, GDI's own
+    round rectangle of its size in device pixels, its corner ellipse scaled, as the test's own
+    program has GDI make it."""
+    if scale == 1:
+        check_shape(checks, rectangles)
+        return
+    size, ellipse = WINDOW_SIZE * scale, CORNER_ELLIPSE * scale
+    text, code = wine.output(helper, "region", str(size), str(ellipse))
+    if code != 0:
+        raise Failure(f"{helper} region failed ({code})")
+    expected = shape_rows([tuple(map(int, line.split())) for line in text.splitlines()])
+    found = shape_rows(rectangles)
+    wrong = sorted(row for row in set(found) | set(expected)
+                   if found.get(row) != expected.get(row))
+    checks.expect(not wrong, f"the window's shape is GDI's round rectangle of {size} x {size} "
+                  f"pixels with a {ellipse} x {ellipse} corner ellipse",
+                  "rows (found, expected): " + ", ".join(
+                      f"{row}: {found.get(row)}, {expected.get(row)}" for row in wrong[:8]))
+
+
 def check_window(args, checks, display, wine, executable):
     """Fade-in, title, size, placement, X shape and the opening tiles; the arrows and W, A, S, D
     on release, a held key moving once; left drags; right releases over the backdrop doing
     nothing, one over a tile collapsing the window, exit code 0; games closed by the close request
-    and by Alt+F4, exit code 0."""
-    size = (WINDOW_SIZE, WINDOW_SIZE)
-    expected = formula_place(args.width, args.height) + size
+    and by Alt+F4, exit code 0. At 192 dots per inch all in 2 device pixels per window pixel,
+    the window placed by the formula in window pixels."""
+    scale = args.dpi // 96
+    logical = formula_place(args.width // scale, args.height // scale)
+    expected = tuple(value * scale for value in logical) + (WINDOW_SIZE * scale,) * 2
     with WineGame(display, wine, executable) as game:
         window = game.find_window(visible=False)
         check_fade_in(checks, record_opacity(display, window))
@@ -109,13 +132,14 @@ def check_window(args, checks, display, wine, executable):
         checks.equal(game.geometry(), expected, "window left, top, width, height")
         checks.expect("_NET_WM_STATE_ABOVE" in display.x.atom_names(window, "_NET_WM_STATE"),
                       "the window is kept above others")
-        check_shape(checks, display.x.shape_rectangles(window))
-        reader = BoardReader.of(game)
+        check_window_shape(checks, wine, args.binary, display.x.shape_rectangles(window), scale)
+        reader = BoardReader.of(game, scale)
         board = reader.read("opened")
         checks.expect(is_opening(board), "the game opens with two tiles of 2 or 4", show(board))
-        image = display.screenshot()
-        check_shape_and_backdrop(checks, image, expected[:2])
-        check_tiles(checks, image, expected[:2], board)
+        if scale == 1:
+            image = display.screenshot()
+            check_shape_and_backdrop(checks, image, expected[:2])
+            check_tiles(checks, image, expected[:2], board)
 
         game.focus()
         player = Player(checks, game.key, reader, board=board)
@@ -124,15 +148,15 @@ def check_window(args, checks, display, wine, executable):
                 player.press([key], direction)
         check_held_key(checks, display, player, LETTERS["up"], "up")
         for name, start, distance in DRAGS[:2]:
-            check_drag(checks, display, game, player, name, start, distance)
+            check_drag(checks, display, game, player, name, start, distance, scale)
         game.focus()
-        check_right_button(checks, display, game, player)
+        check_right_button(checks, display, game, player, scale)
         checks.equal(game.output(), "", "the game's output")
 
     for name, close in CLOSES.items():
         with WineGame(display, wine, executable) as game:
             window = game.find_window()
-            BoardReader.of(game).read()
+            BoardReader.of(game, scale).read()
             close(display, game)
             checks.equal(game.wait_exit(), 0, f"exit code after {name}")
             checks.equal(display.geometry(window), None, f"the window is gone after {name}")
@@ -330,7 +354,7 @@ def body(args, checks):
     bits, build = choose_build({32: args.win32, 64: args.win64})
     executable = os.path.join(build, "bin", "ulvreth-2048.exe")
     language = args.language if args.case == "lost" else None
-    with Display(args) as display, Wine(display, bits, language) as wine:
+    with Display(args) as display, Wine(display, bits, language, args.dpi) as wine:
         if args.case == "window":
             check_window(args, checks, display, wine, executable)
         elif args.case == "lost":
@@ -344,6 +368,8 @@ def add_arguments(parser):
     parser.add_argument("--win32", default="", help="the 32-bit Windows build folder")
     parser.add_argument("--win64", default="", help="the 64-bit Windows build folder")
     parser.add_argument("--language", choices=[name for name in LANGUAGES if name])
+    parser.add_argument("--dpi", type=int, choices=(96, 192), default=96,
+                        help="the screen's dots per inch (the window case)")
 
 
 if __name__ == "__main__":

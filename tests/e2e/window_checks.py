@@ -58,26 +58,46 @@ def screen_point(origin, x, y):
     return origin[0] + x, origin[1] + y
 
 
-def cut_pixels():
-    """The window's pixels cut away at its four corners."""
-    return {(dx if left else LAST - dx, dy if top else LAST - dy)
-            for left in (True, False) for top in (True, False) for dx, dy in CUT_CORNER}
+def cut_pixels(scale=1):
+    """The window's pixels cut away at its four corners; at scale, the device pixels of each
+    (scale x scale of them)."""
+    return {((dx if left else LAST - dx) * scale + i, (dy if top else LAST - dy) * scale + j)
+            for left in (True, False) for top in (True, False) for dx, dy in CUT_CORNER
+            for i in range(scale) for j in range(scale)}
 
 
-def check_shape(checks, rectangles):
+def check_shape(checks, rectangles, scale=1):
     """The window's X shape (its rectangles, which never overlap) is its square without the
-    pixels cut at the corners."""
-    cut = cut_pixels()
-    outside = [r for r in rectangles if r[0] < 0 or r[1] < 0 or r[0] + r[2] > WINDOW_SIZE
-               or r[1] + r[3] > WINDOW_SIZE]
+    pixels cut at the corners, in device pixels at scale."""
+    cut, size = cut_pixels(scale), WINDOW_SIZE * scale
+    outside = [r for r in rectangles if r[0] < 0 or r[1] < 0 or r[0] + r[2] > size
+               or r[1] + r[3] > size]
     covered = [p for p in cut if any(x <= p[0] < x + w and y <= p[1] < y + h
                                      for x, y, w, h in rectangles)]
     area = sum(w * h for _, _, w, h in rectangles)
-    checks.expect(not outside and not covered and area == WINDOW_SIZE ** 2 - len(cut),
-                  f"the window's shape is its {WINDOW_SIZE} x {WINDOW_SIZE} square without the "
+    checks.expect(not outside and not covered and area == size ** 2 - len(cut),
+                  f"the window's shape is its {size} x {size} square without the "
                   f"{len(cut)} pixels cut at the corners",
                   f"rectangles: {rectangles}; outside the square: {outside}; the cut pixels "
                   f"covered: {covered}; area {area}")
+
+
+def shape_rows(rectangles):
+    """Each row's spans (first, last + 1) of the pixels that rectangles cover, joined where they
+    touch: one form for any set of rectangles covering the same pixels."""
+    rows = {}
+    for x, y, w, h in rectangles:
+        for row in range(y, y + h):
+            rows.setdefault(row, []).append((x, x + w))
+    joined = {}
+    for row, spans in rows.items():
+        for start, end in sorted(spans):
+            line = joined.setdefault(row, [])
+            if line and start <= line[-1][1]:
+                line[-1] = (line[-1][0], max(line[-1][1], end))
+            else:
+                line.append((start, end))
+    return joined
 
 
 def check_shape_and_backdrop(checks, image, origin):

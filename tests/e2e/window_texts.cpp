@@ -4,7 +4,9 @@
 // child window: class, control id, rectangle on the screen and text, tab separated, in UTF-8; it
 // exits with 1 when there is no such window. "show TITLE TEXT PROGRAM" shows a message box with
 // that title and text, the information icon and Yes and No, in the controls that PROGRAM's manifest
-// asks for, and exits with the answer (IDYES 6, IDNO 7).
+// asks for, and exits with the answer (IDYES 6, IDNO 7). "region SIZE ELLIPSE" prints the
+// rectangles, "left top width height" a line, of GDI's round rectangle of SIZE x SIZE pixels with
+// an ELLIPSE x ELLIPSE corner ellipse, as a window's region of that size has it.
 #include <windows.h>
 
 #include <string>
@@ -82,6 +84,21 @@ int wmain(int argc, wchar_t** argv) {
         }
         return MessageBoxW(nullptr, argv[3], argv[2], MB_YESNO | MB_ICONINFORMATION);
     }
-    write(L"usage: window_texts list TITLE | show TITLE TEXT PROGRAM\n");
+    if (mode == L"region" && argc == 4) {
+        const int size = _wtoi(argv[2]);
+        const int ellipse = _wtoi(argv[3]);
+        const HRGN region = CreateRoundRectRgn(0, 0, size + 1, size + 1, ellipse, ellipse);
+        std::vector<char> data(GetRegionData(region, 0, nullptr));
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        GetRegionData(region, static_cast<DWORD>(data.size()), header);
+        const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+        for (DWORD i = 0; i < header->rdh.nCount; ++i) {
+            write(std::to_wstring(rects[i].left) + L" " + std::to_wstring(rects[i].top) + L" " +
+                  std::to_wstring(rects[i].right - rects[i].left) + L" " +
+                  std::to_wstring(rects[i].bottom - rects[i].top) + L"\n");
+        }
+        return 0;
+    }
+    write(L"usage: window_texts list TITLE | show TITLE TEXT PROGRAM | region SIZE ELLIPSE\n");
     return 2;
 }

@@ -59,12 +59,15 @@ def choose_build(builds):
 
 
 def registry_file(settings):
-    """A .reg file (UTF-16, as regedit writes them) setting string and multi-string values."""
+    """A .reg file (UTF-16, as regedit writes them) setting string, multi-string and number
+    values."""
     lines = ["Windows Registry Editor Version 5.00", ""]
     for key, values in settings.items():
         lines.append(f"[{key}]")
         for name, value in values.items():
-            if isinstance(value, list):
+            if isinstance(value, int):
+                text = f"dword:{value:08x}"
+            elif isinstance(value, list):
                 data = "".join(item + "\0" for item in value).encode("utf-16-le") + b"\0\0"
                 text = "hex(7):" + ",".join(f"{byte:02x}" for byte in data)
             else:
@@ -78,12 +81,12 @@ class Wine(Service):
     """The wineserver of a Wine prefix in the test's home (the service's process, kept running
     while the test lasts), then the prefix made by wineboot and its settings written. bits picks
     the loader of the game; language (zh_CN, say) runs every Windows program in that language,
-    its glibc locale compiled into the test's home. Stopping it ends every process of the prefix
+    its glibc locale compiled into the test's home; dpi sets the screen's dots per inch. Stopping it ends every process of the prefix
     (wineserver -k) and the server."""
 
     name = "wineserver"
 
-    def __init__(self, display, bits, language=None):
+    def __init__(self, display, bits, language=None, dpi=None):
         self.server = next((path for path in SERVERS if os.access(path, os.X_OK)), SERVERS[0])
         self.loader, self.tools_loader = LOADERS[bits], LOADERS[64]
         self.tools = (self.server, self.loader, self.tools_loader) + \
@@ -102,6 +105,10 @@ class Wine(Service):
             env.update(LANG=name, LC_ALL=name, LOCPATH=self.locales)
         super().__init__(display.artifacts, env)
         self.language = language
+        self.settings = dict(SETTINGS)
+        if dpi:
+            # The screen's dots per inch, as Windows' display settings write them.
+            self.settings[r"HKEY_CURRENT_USER\Control Panel\Desktop"] = {"LogPixels": dpi}
 
     def prepare(self):
         os.makedirs(self.prefix)
@@ -129,7 +136,7 @@ class Wine(Service):
             self.run("wineboot", "--init", timeout=BOOT_TIMEOUT)
             settings = os.path.join(self.prefix, "drive_c", "settings.reg")
             with open(settings, "wb") as out:
-                out.write(registry_file(SETTINGS))
+                out.write(registry_file(self.settings))
             self.run("regedit", "/S", settings)
         except BaseException:
             self.stop()
