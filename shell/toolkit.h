@@ -82,7 +82,9 @@ public:
     // hear is worth building only then.
     virtual bool assistiveTechnologyListens() = 0;
     // A short message about the window for a listening screen reader to speak as it comes. One
-    // given before the window shows is kept until it does.
+    // given before the window shows is kept until it does. A screen reader that starts hearing a
+    // window whose form has a present narration (as the window first shows, or as it starts to
+    // listen) is told that narration once, and no message given before.
     virtual void announce(TileRef window, const std::string& message) = 0;
     // A phrase of the program's in the running language, its places filled by the arguments.
     virtual std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) = 0;

@@ -16,6 +16,9 @@ using KeyReleasedHandler = void (*)(int keyCode, int modifiers);
 using ButtonReleasedHandler = void (*)();
 // The window's description as assistive technology reads it on request; asked only then.
 using DescriptionHandler = std::string (*)();
+// What a screen reader that starts hearing the window is told first: the window as it is at that
+// moment, in the running language; asked only then.
+using PresentNarrationHandler = std::string (*)();
 
 enum KeyModifier : int { ModifierCtrl = 1, ModifierShift = 2, ModifierAlt = 4 };
 
@@ -60,4 +63,5 @@ struct WindowForm {
     CreatedHandler onCreated = nullptr;
     KeyReleasedHandler onKeyReleased = nullptr;
     DescriptionHandler onDescribe = nullptr;
+    PresentNarrationHandler onNarratePresent = nullptr;
 };

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Whether a move key was played since the game began: a screen reader that starts listening then
+// is told the board rather than the new game.
+bool playedSinceGameBegan = false;
+
 struct MoveKey {
     int keyCode;
     void (GameBoard::*move)();
@@ -32,6 +36,7 @@ void offerNewGame(const char* text) {
     Toolkit& tk = toolkit();
     if (tk.askYesNo(mainWindow, text, kPromptTitle)) {
         theBoard->newGame();
+        gameBegins();
         if (tk.assistiveTechnologyListens()) {
             tk.announce(mainWindow, newGameNarration(*theBoard->cells));
         }
@@ -41,6 +46,7 @@ void offerNewGame(const char* text) {
 // Plays one move, and tells a listening screen reader what it did.
 void playMove(const MoveKey& key) {
     Toolkit& tk = toolkit();
+    playedSinceGameBegan = true;
     if (!tk.assistiveTechnologyListens()) {
         (theBoard->*key.move)();
         return;
@@ -63,6 +69,15 @@ bool shrinkStep(TileRef window, int (Toolkit::*size)(TileRef),
 }
 
 }  // namespace
+
+void gameBegins() {
+    playedSinceGameBegan = false;
+}
+
+std::string narrateGameNow() {
+    return playedSinceGameBegan ? boardNarration(*theBoard->cells)
+                                : newGameNarration(*theBoard->cells);
+}
 
 void handleMoveKey(int keyCode, int /*modifiers*/) {
     for (const MoveKey& key : kMoveKeys) {

@@ -2,6 +2,8 @@
 // collapsing exit on a right-button release over a tile.
 #pragma once
 
+#include <string>
+
 #include "shell/toolkit.h"
 
 inline constexpr const char* kPromptTitle = "温馨提示!";
@@ -10,6 +12,12 @@ inline constexpr const char* kWonText = "恭喜你赢了!!!，是否再来一次
 
 // Bound to the window's key-released event. Modifiers are not used.
 void handleMoveKey(int keyCode, int modifiers);
+
+// Marks the start of a game, the first or one after Yes.
+void gameBegins();
+// The game as it stands, for a screen reader that starts listening: "New game. …" while no move
+// key was played since the game began, else "Board: …".
+std::string narrateGameNow();
 
 // Shrinks the window to a point, height first then width, and ends the program with code 0.
 [[noreturn]] void collapseAndExit(TileRef window);

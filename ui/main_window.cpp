@@ -30,6 +30,7 @@ WindowForm buildForm() {
     form.onCreated = setUpMainWindow;
     form.onKeyReleased = handleMoveKey;
     form.onDescribe = describeMainWindow;
+    form.onNarratePresent = narrateGameNow;
 
     ControlForm tileTemplate;
     tileTemplate.name = "标签1";
@@ -109,9 +110,8 @@ void setUpMainWindow() {
     tk.declareBoard(mainWindow, kBoardSize, board);
 
     theBoard->bindTiles(*tileGrid);
-    // Qt learns whether a screen reader listens only once its event loop runs: the opening is
-    // built here whatever the answer, once, and said when the window shows if one listens.
-    tk.announce(mainWindow, newGameNarration(*theBoard->cells));
+    // The opening is told to a screen reader when it first hears the window (narrateGameNow).
+    gameBegins();
 }
 
 std::string describeMainWindow() {

@@ -3,8 +3,10 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <utility>
 
-Announcement::Announcement(QWidget& window) : QObject(&window), window_(window) {
+Announcement::Announcement(QWidget& window)
+    : QObject(&window), window_(window), listening_(QAccessible::isActive()) {
     setObjectName(QStringLiteral("announcement"));
     QAccessible::installActivationObserver(this);
 }
@@ -25,11 +27,23 @@ Announcement* Announcement::find(const QWidget& window) {
 void Announcement::say(const QString& message) {
     text_ = message;
     pending_ = true;
+    awaitFocusIfHidden();
+    reportIfHeard();
+}
+
+void Announcement::narratePresentWith(std::function<QString()> present) {
+    present_ = std::move(present);
+    pending_ = true;
+    presentPending_ = true;
+    awaitFocusIfHidden();
+    reportIfHeard();
+}
+
+void Announcement::awaitFocusIfHidden() {
     if (!window_.isVisible() && !awaitingFocus_) {
         awaitingFocus_ = true;
         window_.installEventFilter(this);
     }
-    reportIfHeard();
 }
 
 bool Announcement::eventFilter(QObject* watched, QEvent* event) {
@@ -42,11 +56,18 @@ bool Announcement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Announcement::accessibilityActiveChanged(bool active) {
+    const bool starts = active && !listening_;
+    listening_ = active;
+    if (!starts) {
+        return;
+    }
+    if (present_) {
+        pending_ = true;
+        presentPending_ = true;
+    }
     // Qt reports the change before its bridge to the screen reader is set up: the report waits
     // for the event loop.
-    if (active) {
-        QMetaObject::invokeMethod(this, &Announcement::reportIfHeard, Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(this, &Announcement::reportIfHeard, Qt::QueuedConnection);
 }
 
 void Announcement::reportIfHeard() {
@@ -54,6 +75,10 @@ void Announcement::reportIfHeard() {
         return;
     }
     pending_ = false;
+    if (presentPending_) {
+        presentPending_ = false;
+        text_ = present_();
+    }
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -26,6 +27,10 @@ public:
     // takes the focus; one given while no screen reader listens waits until one does. Either
     // way only the last message waiting is reported.
     void say(const QString& message);
+    // Gives the window's present narration. From then on, a screen reader that starts hearing the
+    // window (at its first focus, or as it starts listening) is told that narration, asked at
+    // that moment, in place of any message waiting.
+    void narratePresentWith(std::function<QString()> present);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,12 +38,18 @@ protected:
 private:
     explicit Announcement(QWidget& window);
     void accessibilityActiveChanged(bool active) override;
+    void awaitFocusIfHidden();
     void reportIfHeard();
 
     QWidget& window_;
     QString text_;
+    std::function<QString()> present_;
     // Whether the last message is yet to be reported.
     bool pending_ = false;
+    // Whether what is reported next is the present narration.
+    bool presentPending_ = false;
     // Whether it waits for the window to take the focus for the first time.
     bool awaitingFocus_ = false;
+    // Whether a screen reader listened when last told; a new one is one that starts.
+    bool listening_ = false;
 };

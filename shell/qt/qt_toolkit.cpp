@@ -149,6 +149,10 @@ TileRef QtToolkit::loadWindow(const WindowForm& form) {
     if (form.onCreated != nullptr) {
         form.onCreated();
     }
+    if (form.onNarratePresent != nullptr) {
+        Announcement::of(window).narratePresentWith(
+            [narrate = form.onNarratePresent] { return QString::fromStdString(narrate()); });
+    }
     withdrawSyncRequest(window);
     window.show();
     raiseWindow(window);

@@ -195,6 +195,15 @@ void RecordingToolkit::announce(TileRef window, const std::string& message) {
     announcements.push_back(message);
 }
 
+void RecordingToolkit::screenReaderStarts() {
+    listening = true;
+    for (const auto& [id, form] : forms_) {
+        if (form.onNarratePresent != nullptr) {
+            announcements.push_back(form.onNarratePresent());
+        }
+    }
+}
+
 std::string RecordingToolkit::description(TileRef window) const {
     const WindowForm& form = forms_.at(window.window);
     return form.onDescribe == nullptr ? std::string() : form.onDescribe();

@@ -85,6 +85,9 @@ public:
     // Whether assistive technology listens, as the test sets it, and what was announced.
     bool listening = false;
     std::vector<std::string> announcements;
+    // A screen reader starts listening, as the real toolkit reports it: each window whose form
+    // has a present narration announces it.
+    void screenReaderStarts();
     // Each window's declared board, by window id.
     std::map<std::uint32_t, RecordedBoard> boards;
     std::vector<RecordedShape> shapes;

@@ -1,7 +1,7 @@
 // What a screen reader hears: each move's merges and new tile, found on boards written as text,
 // including the moves down and right that pair from the top or left yet pack at the far end; a
-// new game at the start and after Yes; the board on request; and nothing built for a move while
-// no assistive technology listens.
+// new game at the start and after Yes; the board on request; nothing built for a move while no
+// assistive technology listens; and a screen reader that starts late hears the game as it stands.
 #include "ui/narration.h"
 
 #include <gtest/gtest.h>
@@ -85,35 +85,55 @@ TEST_F(BoardNarration, EveryTileRowByRowOrEmpty) {
 using NarratedGameTest = ProgramTest;
 
 constexpr const char* kOpening = "New game. 2 at row 1 column 1, 4 at row 5 column 5.";
+// A lost board: Left moves nothing and asks to play again.
+constexpr const char* kLostBoard =
+    "2 4 8 16 32 / 4 8 16 32 64 / 8 16 32 64 128 / 16 32 64 128 256 / 32 64 128 256 512";
 
-TEST_F(NarratedGameTest, TheStartIsAnnouncedAndTheBoardDescribed) {
+TEST_F(NarratedGameTest, NothingIsSaidUntilAScreenReaderStartsWhichHearsTheOpening) {
     startProgram();
-    EXPECT_EQ(tk.announcements, std::vector<std::string>{kOpening});
+    EXPECT_EQ(tk.announcements, std::vector<std::string>{});
     EXPECT_EQ(tk.description(mainWindow), "Board: 2 at row 1 column 1, 4 at row 5 column 5.");
+    tk.screenReaderStarts();
+    EXPECT_EQ(tk.announcements, std::vector<std::string>{kOpening});
 }
 
 TEST_F(NarratedGameTest, MovesAreAnnouncedOnlyWhileAssistiveTechnologyListens) {
     startProgram();
     tk.scriptDraws({2, 4, 1});
     tk.releaseKey(KeyLeft);  // left: the 4 slides to column 1, a 2 appears at row 4 column 2
-    EXPECT_EQ(tk.announcements, std::vector<std::string>{kOpening});
+    EXPECT_EQ(tk.announcements, std::vector<std::string>{});
 
-    tk.listening = true;
+    // Started after a move, a screen reader hears the board as it stands, not the opening.
+    tk.screenReaderStarts();
     tk.scriptDraws({3, 1, 1});
     tk.releaseKey(KeyUp);  // up: the 4 closes up under the 2, the other 2 rises to row 1
     tk.releaseKey(KeyUp);  // nothing left to move up
-    EXPECT_EQ(tk.announcements, (std::vector<std::string>{kOpening, "Up. New 2 at row 1 column 3.",
-                                                          "Up. Nothing moved."}));
+    EXPECT_EQ(tk.announcements,
+              (std::vector<std::string>{
+                  "Board: 2 at row 1 column 1, 2 at row 4 column 2, 4 at row 5 column 1.",
+                  "Up. New 2 at row 1 column 3.", "Up. Nothing moved."}));
     EXPECT_EQ(tk.description(mainWindow),
               "Board: 2 at row 1 column 1, 2 at row 1 column 2, 2 at row 1 column 3, "
               "4 at row 2 column 1.");
 }
 
+TEST_F(NarratedGameTest, AScreenReaderStartingAfterANewGameHearsItsTiles) {
+    startProgram();
+    *theBoard->cells = parseBoard(kLostBoard);
+    tk.scriptAnswers({true});
+    tk.scriptDraws({2, 3, 1, 4, 1, 2});
+    tk.releaseKey(KeyLeft);
+    ASSERT_EQ(tk.prompts.size(), 1u);
+    EXPECT_EQ(tk.announcements, std::vector<std::string>{});
+    tk.screenReaderStarts();
+    EXPECT_EQ(tk.announcements,
+              std::vector<std::string>{"New game. 4 at row 1 column 4, 2 at row 3 column 2."});
+}
+
 TEST_F(NarratedGameTest, YesAnnouncesTheNewGameNoAnnouncesNothingMore) {
     startProgram();
-    tk.listening = true;
-    *theBoard->cells = parseBoard(
-        "2 4 8 16 32 / 4 8 16 32 64 / 8 16 32 64 128 / 16 32 64 128 256 / 32 64 128 256 512");
+    tk.screenReaderStarts();
+    *theBoard->cells = parseBoard(kLostBoard);
     tk.scriptAnswers({false, true});
     tk.releaseKey(KeyLeft);
     EXPECT_EQ(tk.announcements.back(), "Left. Nothing moved.");

@@ -2,10 +2,14 @@
 // named by the title and described by its tiles, holding its announcement and the board as a
 // 5 × 5 table in board order, each cell named by its caption or "empty" and knowing its row and
 // column; nothing of the hidden template, the backdrop or any label the program did not declare
-// a cell, and no board on a window without one. What a listening screen reader hears is checked
-// end to end (tests/e2e/test_accessibility.py, tests/e2e/test_orca.py).
+// a cell, and no board on a window without one; announcements waiting for the focus and for a
+// screen reader, and one that starts after moves and new games hearing the game as it is then.
+// What a listening screen reader hears is checked end to end (tests/e2e/test_accessibility.py,
+// tests/e2e/test_orca.py).
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QWidget>
 #include <set>
@@ -25,6 +29,7 @@
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
 #include "ui/main_window.h"
+#include "ui/narration.h"
 
 namespace {
 
@@ -64,10 +69,11 @@ TEST(Accessibility, WindowIsAFrameHoldingTheBoardTableAndItsAnnouncement) {
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Ulvreth_2048"));
     ASSERT_EQ(window->childCount(), 2);
-    // What the start announced, there to be read; it takes no room on the board.
+    // The window's notification, unnamed while no screen reader has heard anything; it takes no
+    // room on the board.
     QAccessibleInterface* announcement = window->child(1);
     EXPECT_EQ(announcement->role(), QAccessible::Notification);
-    EXPECT_TRUE(announcement->text(QAccessible::Name).startsWith(QStringLiteral("New game. ")));
+    EXPECT_EQ(announcement->text(QAccessible::Name), QString());
     EXPECT_TRUE(announcement->rect().isEmpty());
 
     QAccessibleInterface* board = table();
@@ -232,6 +238,42 @@ TEST(Accessibility, AnAnnouncementBeforeTheWindowShowsWaitsForItsFocus) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(sent.take(), shown(opening));
+}
+
+// A move key released on the main window; on a won board, the prompt it opens answered Yes.
+void playKey(Qt::Key key, GameStatus status = Playing) {
+    windows().board->status = status;
+    PromptWatch yes([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    QTest::keyRelease(windows().main->windowHandle(), key);
+    windows().board->status = Playing;
+}
+
+TEST(Accessibility, AScreenReaderThatStartsLateHearsTheGameAsItIsThenOnce) {
+    windows().main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windows().main));
+    Announcement* announcement = Announcement::find(*windows().main);
+    ASSERT_NE(announcement, nullptr);
+    SentEvents sent(announcement);
+
+    // With no screen reader: moves, a new game (the spy's moves leave the cells as shown).
+    showBoard("2 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0");
+    playKey(Qt::Key_Left);
+    playKey(Qt::Key_Up, Won);
+    showBoard("0 0 0 0 0 / 0 8 0 0 2 / 0 0 0 0 0 / 0 0 0 0 0 / 2048 0 0 0 0");
+    playKey(Qt::Key_Right);
+    EXPECT_EQ(sent.take(), SentEvents::Sent{});
+
+    setScreenReaderListening(true);
+    EXPECT_EQ(sent.take(), shown(QStringLiteral("Board: 8 at row 2 column 2, 2 at row 2 column 5, "
+                                                "2048 at row 5 column 1.")));
+    setScreenReaderListening(true);
+    EXPECT_EQ(sent.take(), SentEvents::Sent{}) << "said once";
+
+    // Gone, and back after a new game and no move: its tiles, told as a new game.
+    setScreenReaderListening(false);
+    playKey(Qt::Key_Up, Won);
+    setScreenReaderListening(true);
+    EXPECT_EQ(sent.take(), shown(QString::fromStdString(newGameNarration(*theBoard->cells))));
 }
 
 TEST(Accessibility, OnlyDeclaredLabelsAreCells) {

@@ -1,6 +1,8 @@
 // The window tests' process: one Qt toolkit, the main window loaded as the program entry loads it
 // (on a spy board) and left to finish its fade-in, then the probe and bare windows. Death tests
 // re-run the process, so each gets a fresh set.
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <memory>
 
@@ -120,6 +122,16 @@ WindowsUnderTest& windows() {
 
 QPoint centreOf(TileRef control) {
     return windows().toolkit->widget(control)->geometry().center();
+}
+
+PromptWatch::PromptWatch(std::function<void(QMessageBox&)> act) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, act = std::move(act)] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll_.stop();
+            act(*box);
+        }
+    });
+    poll_.start(10);
 }
 
 int main(int argc, char** argv) {

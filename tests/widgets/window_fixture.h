@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,3 +47,15 @@ WindowsUnderTest& windows();
 
 // The centre of a control, in its window's coordinates.
 QPoint centreOf(TileRef control);
+
+class QMessageBox;
+
+// Acts on the next modal message box once it shows, from within the event loop it runs: a test
+// makes one, then does what opens the box.
+class PromptWatch {
+public:
+    explicit PromptWatch(std::function<void(QMessageBox&)> act);
+
+private:
+    QTimer poll_;
+};

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include "shell/key_codes.h"
 #include "shell/program.h"
@@ -182,20 +181,12 @@ struct PromptSeen {
 // the main window (which must do nothing) and answers.
 class PromptAnswerer {
 public:
-    explicit PromptAnswerer(Answer answer) : answer_(answer) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
-        poll_.start(10);
-    }
+    explicit PromptAnswerer(Answer answer) : answer_(answer) {}
 
     PromptSeen seen;
 
 private:
-    void check() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
-        poll_.stop();
+    void check(QMessageBox* box) {
         seen.shown = true;
         seen.title = box->windowTitle().toStdString();
         seen.text = box->text().toStdString();
@@ -225,7 +216,7 @@ private:
     }
 
     Answer answer_;
-    QTimer poll_;
+    PromptWatch watch_{[this](QMessageBox& box) { check(&box); }};
 };
 
 struct PromptCase {
