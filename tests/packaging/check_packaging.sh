@@ -112,7 +112,7 @@ check_package() {
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
     # libqt6widgets6 and libc6 come from dpkg-shlibdeps; the others are named by hand.
-    for needed in libqt6widgets6 libc6 fonts-wqy-microhei qt6-qpa-plugins; do
+    for needed in libqt6widgets6 libc6 fonts-wqy-microhei qt6-qpa-plugins qt6-translations-l10n; do
         grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] \

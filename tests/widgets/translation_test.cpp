@@ -1,12 +1,21 @@
 // The phrases a screen reader hears in each language the program speaks, through the Qt
 // toolkit's translations: moves, a new game and the board's description narrated from real
-// boards, and the board's names; every phrase translated with the places of its source; and the
-// language chosen from the desktop's preferences, English where no translation fits.
+// boards, and the board's names; every phrase translated with the places of its source; the
+// language chosen from the desktop's preferences, English where no translation fits; and Qt's own
+// translation naming the prompt's buttons where its file loads, silently English where it does
+// not, the game's own texts the same either way.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTranslator>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,6 +23,8 @@
 #include "shell/qt/translation.h"
 #include "tests/support/board_text.h"
 #include "tests/widgets/window_fixture.h"
+#include "ui/input.h"
+#include "ui/main_window.h"
 #include "ui/narration.h"
 
 namespace {
@@ -167,11 +178,123 @@ TEST(Translation, TheFirstLanguageThatIsEnglishOrTranslatedIsChosen) {
         {{}, ""},
         // Traditional Chinese has no translation of its own.
         {{"zh-TW", "zh-Hant-TW"}, ""},
+        {{"zh_HK.UTF-8", "fr", "zh-Hant"}, ""},
+        {{"zh-MO", "zh-SG"}, "zh_CN"},
+        // Every Simplified Chinese takes the one translation, as Qt or a desktop names it.
+        {{"zh-SG", "zh-Hans-SG"}, "zh_CN"},
+        {{"zh_SG.UTF-8"}, "zh_CN"},
+        {{"zh_MY"}, "zh_CN"},
+        {{"zh-Hans"}, "zh_CN"},
+        {{"zh-Hans-HK"}, "zh_CN"},
+        {{"zh_CN.UTF-8@pinyin"}, "zh_CN"},
+        // Malformed: passed over for the next language.
+        {{"zh_", "en", "zh-CN"}, ""},
+        {{"_CN"}, ""},
+        {{"zh@"}, ""},
+        {{"zh-"}, ""},
+        {{"zh.", "fr", "zh-SG"}, "zh_CN"},
+        {{"zh-Hans-SG-x"}, ""},
+        {{"zh-Hanz"}, ""},
+        {{"zh-XX"}, ""},
+        {{"zh_CN_SG"}, ""},
+        // A script that is not the Simplified one, whatever the territory.
+        {{"zh-Hant-CN"}, ""},
+        {{"zh-Latn-CN", "en"}, ""},
     };
     for (const Preference& preference : preferences) {
         EXPECT_EQ(chosenTranslation(preference.languages, available), preference.chosen)
             << preference.languages.join(QLatin1Char(':')).toStdString();
     }
 }
+
+// The play-again prompt as the player sees it, answered No.
+struct PromptLook {
+    QString title;
+    QString text;
+    QString yes;
+    QString no;
+};
+
+PromptLook lostPrompt() {
+    PromptLook look;
+    PromptWatch watch([&look](QMessageBox& box) {
+        look = {box.windowTitle(), box.text(), box.button(QMessageBox::Yes)->text(),
+                box.button(QMessageBox::No)->text()};
+        box.button(QMessageBox::No)->click();
+    });
+    toolkit().askYesNo(mainWindow, kLostText, kPromptTitle);
+    return look;
+}
+
+// What stands in a folder where Qt's Chinese translation is looked for.
+enum class QtFile { Whole, Missing, Empty, Truncated, NotATranslation, AFolder };
+
+struct QtFileCase {
+    const char* name;
+    QtFile file;
+    bool chinese;
+};
+
+void PrintTo(const QtFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class QtTranslation : public ::testing::TestWithParam<QtFileCase> {};
+
+TEST_P(QtTranslation, NamesThePromptsButtonsWhereItLoadsAndLeavesTheGamesTexts) {
+    const QString installed =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+    QFile source(installed);
+    if (!source.open(QIODevice::ReadOnly)) {
+        GTEST_SKIP() << "no " << installed.toStdString()
+                     << " (Debian package qt6-translations-l10n)";
+    }
+    const QByteArray whole = source.readAll();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("qtbase_zh_CN.qm"));
+    QFile file(path);
+    switch (GetParam().file) {
+        case QtFile::Missing:
+            break;
+        case QtFile::AFolder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        default:
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(GetParam().file == QtFile::Whole       ? whole
+                       : GetParam().file == QtFile::Truncated ? whole.left(whole.size() / 2)
+                       : GetParam().file == QtFile::Empty     ? QByteArray()
+                                                              : QByteArray("not a translation"));
+            file.close();
+    }
+
+    Speaking chinese(QStringLiteral("zh_CN"));
+    ::testing::internal::CaptureStderr();
+    const std::unique_ptr<QTranslator> qt = qtTranslation(QStringLiteral("zh_CN"), folder.path());
+    if (qt != nullptr) {
+        QCoreApplication::installTranslator(qt.get());
+    }
+    const PromptLook look = lostPrompt();
+    if (qt != nullptr) {
+        QCoreApplication::removeTranslator(qt.get());
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(qt != nullptr, GetParam().chinese);
+    EXPECT_EQ(look.title, QString::fromUtf8(kPromptTitle));
+    EXPECT_EQ(look.text, QString::fromUtf8(kLostText));
+    EXPECT_EQ(look.yes, GetParam().chinese ? QStringLiteral("是(&Y)") : QStringLiteral("&Yes"));
+    EXPECT_EQ(look.no, GetParam().chinese ? QStringLiteral("否(&N)") : QStringLiteral("&No"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, QtTranslation,
+                         ::testing::Values(QtFileCase{"Whole", QtFile::Whole, true},
+                                           QtFileCase{"Missing", QtFile::Missing, false},
+                                           QtFileCase{"Empty", QtFile::Empty, false},
+                                           QtFileCase{"Truncated", QtFile::Truncated, false},
+                                           QtFileCase{"NotATranslation", QtFile::NotATranslation,
+                                                      false},
+                                           QtFileCase{"AFolder", QtFile::AFolder, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
