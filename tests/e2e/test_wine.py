@@ -10,8 +10,8 @@ import random
 import re
 import subprocess
 
-from constants import (ARROWS, CORNER_ELLIPSE, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_STARTS, TITLE,
-                       WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
+from constants import (ARROWS, CORNER_ELLIPSE, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_STARTS,
+                       TITLE, WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
 from harness import Failure, Skip, eventually, pause, run_checks, stop_process
 from display import Display
 from player import Player

@@ -81,8 +81,8 @@ class Wine(Service):
     """The wineserver of a Wine prefix in the test's home (the service's process, kept running
     while the test lasts), then the prefix made by wineboot and its settings written. bits picks
     the loader of the game; language (zh_CN, say) runs every Windows program in that language,
-    its glibc locale compiled into the test's home; dpi sets the screen's dots per inch. Stopping it ends every process of the prefix
-    (wineserver -k) and the server."""
+    its glibc locale compiled into the test's home; dpi sets the screen's dots per inch.
+    Stopping it ends every process of the prefix (wineserver -k) and the server."""
 
     name = "wineserver"
 
@@ -178,8 +178,12 @@ class Wine(Service):
 
     def output(self, *argv, timeout=TOOL_TIMEOUT):
         """The standard output of a Windows program run to its end, and its exit code."""
-        result = subprocess.run([self.tools_loader, *argv], env=self.client_env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        try:
+            result = subprocess.run([self.tools_loader, *argv], env=self.client_env,
+                                    stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{' '.join(argv)} did not end within {timeout} s") from None
         return result.stdout.decode(errors="replace"), result.returncode
 
     def unix_path(self, windows_path):
