@@ -1,16 +1,19 @@
-// What the running Qt platform lets a top-level window do, by the platform's name.
+// What the running Qt platform lets a top-level window do, by the platform's family.
 #include "shell/qt/platform_capabilities.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
-bool platformIsOneOf(std::initializer_list<const char*> names) {
-    const QString platform = QGuiApplication::platformName();
-    for (const char* name : names) {
-        if (platform == QLatin1String(name)) {
+bool platformIsOneOf(std::initializer_list<std::string_view> families) {
+    // The name stays for the program's life.
+    static const std::string platform = QGuiApplication::platformName().toStdString();
+    const std::string_view family = platformFamily(platform);
+    for (const std::string_view name : families) {
+        if (family == name) {
             return true;
         }
     }
@@ -41,6 +44,10 @@ bool platformPacesRepaints() {
 
 bool platformMovesShownWindows() {
     return !platformIsOneOf({"wayland"});
+}
+
+std::string_view platformFamily(std::string_view name) {
+    return name.substr(0, name.find_first_of(":-"));
 }
 
 void raiseWindow(QWidget& window) {

@@ -16,6 +16,8 @@
 
 #include <xcb/xcb.h>
 
+#include "shell/qt/platform_capabilities.h"
+
 namespace {
 
 // Where Qt keeps its platform plugins, and any further folders the user gave it.
@@ -88,13 +90,16 @@ std::string xDisplayDescription() {
 bool preparePlatform() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const bool userChose = chosen != nullptr && *chosen != '\0';
-    if (userChose && std::strncmp(chosen, "xcb", 3) != 0) {
+    // The user's choice is kept whole, options included; only X11's is checked first.
+    if (userChose && platformFamily(chosen) != "xcb") {
         return true;
     }
     // Placement, always-on-top, opacity and the window's shape all work on X11, which Wayland
     // sessions mostly offer through XWayland; Wayland itself is the fallback.
     if (xDisplayReachable()) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (!userChose) {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        }
         return true;
     }
     const std::string x = xDisplayDescription();
