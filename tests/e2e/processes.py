@@ -5,7 +5,8 @@ the tree under the one it started, its process group, and every process whose en
 its mark (MARK), which each program it starts inherits: so a daemon that forked away before its
 service stopped is still known as the service's. end() stops them: SIGTERM, then SIGKILL after a
 bound, each reaped where the test is its parent. sweep() ends whatever still descends from the
-test when it ends."""
+test, or carries the mark of one of its services, when it ends: never the other members of a
+process group the test itself belongs to (a shell's pipeline, run by hand)."""
 
 import ctypes
 import itertools
@@ -58,18 +59,19 @@ def descendants(root, processes):
     return found
 
 
-def marked(mark, pids):
-    """Those of pids whose environment carries mark (unreadable ones, a zombie's or another
-    user's, carry none)."""
+def marked(mark, pids, prefix=False):
+    """Those of pids whose environment carries mark (with prefix, any mark that starts with it;
+    unreadable ones, a zombie's or another user's, carry none)."""
     wanted = f"{MARK}={mark}".encode()
     found = set()
     for pid in pids:
         try:
             with open(f"/proc/{pid}/environ", "rb") as environ:
-                if wanted in environ.read().split(b"\0"):
-                    found.add(pid)
+                entries = environ.read().split(b"\0")
         except OSError:
             continue
+        if any(entry.startswith(wanted) if prefix else entry == wanted for entry in entries):
+            found.add(pid)
     return found
 
 
@@ -121,11 +123,19 @@ def end(find, grace, owned=()):
     return left
 
 
+def own(ended=False):
+    """This process's running descendants and those carrying the mark of one of its services;
+    with ended, also those waiting to be reaped."""
+    me, processes = os.getpid(), table()
+    found = descendants(me, processes) | marked(f"{me}.", processes, prefix=True)
+    return {pid for pid in found - {me}
+            if pid in processes and (ended or processes[pid][2] != "Z")}
+
+
 def sweep(grace=3):
-    """Ends every process still descending from this one, and reaps it. Returns the command
-    lines of those found running."""
-    me = os.getpid()
-    running = members(me) - {me}
+    """Ends every process still descending from this one or carrying its services' marks, and
+    reaps it. Returns the command lines of those found running."""
+    running = own()
     names = []
     for pid in sorted(running):
         try:
@@ -134,7 +144,7 @@ def sweep(grace=3):
         except OSError:
             continue
     if running:
-        end(lambda: members(me) - {me}, grace)
+        end(own, grace)
     while True:  # zombies left by orphans that ended on their own
         try:
             if os.waitpid(-1, os.WNOHANG)[0] == 0:

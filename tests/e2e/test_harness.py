@@ -4,8 +4,9 @@ manager command that exits, leaving a child behind) and one that never becomes r
 within a bounded time, naming the service and quoting its log's last lines, and leave no process
 of theirs running; a service that ignores SIGTERM and starts a daemon that leaves its process
 group and its parent and ignores SIGTERM too leaves nothing running once stopped, nor does a
-test that leaves such a daemon behind once it ends; a test that needs a tool the machine lacks
-exits with 77, naming it, with no traceback, and one that misses a file fails naming it."""
+test that leaves such a daemon behind once it ends, while another program in the process group the
+test leads (a pipeline's tee) is left running; a test that needs a tool the machine lacks exits
+with 77, naming it, with no traceback, and one that misses a file fails naming it."""
 
 import os
 import subprocess
@@ -15,7 +16,7 @@ import time
 import processes
 from display import WINDOW_MANAGERS, Display, Manager, WindowManager
 from constants import WAIT_TIMEOUT
-from harness import Failure, eventually, group_gone, require, run_checks
+from harness import Failure, eventually, group_gone, require, run_checks, stop_process
 from services import Service
 
 # A window manager that starts a child, says why it gives up, and exits.
@@ -108,34 +109,46 @@ def check_fails(checks, service, what, within):
 
 
 def run_case(args, case):
-    """This test run again for one case; its completed process."""
-    ran = subprocess.run([sys.executable, "-B", __file__, args.binary, "--case", case,
-                          "--artifacts", os.path.join(args.artifacts, case)],
-                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    """This test run again for one case, as the leader of a process group that another program
+    of this test's joins, as a pipeline's tee joins the group of the command run by hand; its
+    completed process and whether that other program outlived it."""
+    command = [sys.executable, "-B", __file__, args.binary, "--case", case,
+               "--artifacts", os.path.join(args.artifacts, case)]
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, process_group=0)
+    other = subprocess.Popen(["sleep", "600"], process_group=child.pid)
+    try:
+        out, err = child.communicate(timeout=60)
+        outlived = other.poll() is None
+    finally:
+        stop_process(other)
+        stop_process(child)
+    ran = subprocess.CompletedProcess(command, child.returncode, out, err)
     print(ran.stdout + ran.stderr, flush=True)
-    return ran
+    return ran, outlived
 
 
 def check_cases(checks, args):
     """A missing tool skips, a missing file fails, and a daemon left behind is ended."""
-    skipped = run_case(args, "missing-tool")
+    skipped, _ = run_case(args, "missing-tool")
     checks.equal(skipped.returncode, 77, "exit code of a test that lacks a tool")
     checks.expect(f"skipped, missing {MISSING_TOOL}" in skipped.stdout
                   and "Traceback" not in skipped.stdout + skipped.stderr,
                   "it names the tool it lacks, with no traceback")
 
-    failed = run_case(args, "missing-file")
+    failed, _ = run_case(args, "missing-file")
     checks.equal(failed.returncode, 1, "exit code of a test that misses a file")
     checks.expect(f"aborted: no such file {MISSING_FILE}" in failed.stdout
                   and "Traceback" not in failed.stdout + failed.stderr,
                   "it names the file it misses, with no traceback")
 
-    left = run_case(args, "left-daemon")
+    left, outlived = run_case(args, "left-daemon")
     with open(os.path.join(args.artifacts, "left-daemon", "daemon.pid")) as written:
         daemon = int(written.read())
     checks.equal(left.returncode, 0, "exit code of a test that leaves a daemon behind")
     checks.expect(gone(daemon) and "still running: sleep infinity" in left.stdout,
                   "the daemon it left is ended as it ends, and named")
+    checks.expect(outlived, "another program in the process group it leads is left running")
 
 
 def run_case_body(args, checks):
@@ -148,6 +161,10 @@ def run_case_body(args, checks):
                        stdin=subprocess.DEVNULL, timeout=WAIT_TIMEOUT, check=True)
         eventually(lambda: os.path.exists(os.path.join(args.artifacts, "daemon.pid")),
                    "the daemon to start")
+        me = os.getpid()
+        eventually(lambda: any(group == me and pid != me
+                               for pid, (_, group, _) in processes.table().items()),
+                   "another program to join the test's process group")
 
 
 def body(args, checks):
