@@ -19,6 +19,15 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
+# A package of another architecture (wine32:i386) needs that architecture added to dpkg first.
+for package in "${missing[@]}"; do
+    arch=${package#*:}
+    if [ "$arch" != "$package" ] && [ "$arch" != "$(dpkg --print-architecture)" ] &&
+        ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        echo "Adding the $arch architecture for $package"
+        "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+done
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq

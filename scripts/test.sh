@@ -3,7 +3,8 @@
 # Debian package's configuration (scripts/package.sh), its suite but the end-to-end runs, lintian
 # included (package); that suite built by Clang (clang); the whole suite under the asan and tsan
 # presets (build-*/), tsan's inside a D-Bus session bus of its own (dbus-run-session), as on a
-# desktop. All with warnings as errors. --quick runs the plain phase alone.
+# desktop; the Windows program cross-built for 32-bit x86 and x64, its suites and the end-to-end
+# runs under Wine (windows). All with warnings as errors. --quick runs the plain phase alone.
 # Each phase prints how long it took; a failed phase does not stop the later ones but fails the
 # script; the last line counts the tests passed, failed and skipped in all phases.
 set -uo pipefail
@@ -27,10 +28,11 @@ phase() {
     "$@" 2>&1 | tee "$logs/$name.log" || status=$?
     local took=$((SECONDS - started))
     local total fail skip
+    # Summed over the phase's CTest runs.
     total=$(sed -n 's/.*tests passed, [0-9]* tests\? failed out of \([0-9]*\).*/\1/p' \
-        "$logs/$name.log" | tail -1)
+        "$logs/$name.log" | awk '{ n += $1 } END { print n + 0 }')
     fail=$(sed -n 's/.*tests passed, \([0-9]*\) tests\? failed out of.*/\1/p' \
-        "$logs/$name.log" | tail -1)
+        "$logs/$name.log" | awk '{ n += $1 } END { print n + 0 }')
     skip=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$name.log")
     total=${total:-0} fail=${fail:-0}
     passed=$((passed + total - fail - skip)) failed=$((failed + fail)) skipped=$((skipped + skip))
@@ -50,8 +52,9 @@ phase() {
     echo "=== phase $name: $verdict in $((took / 60)) min $((took % 60)) s"
 }
 
+# The end-to-end runs of the Windows program under Wine (label wine) are the windows phase's.
 plain() {
-    scripts/build.sh && ctest --test-dir build --output-on-failure -j "$(nproc)"
+    scripts/build.sh && ctest --test-dir build --output-on-failure -j "$(nproc)" -LE wine
 }
 package() {
     scripts/package.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
@@ -65,6 +68,30 @@ preset() {
         "$@" ctest --preset "$name" -j 2
 }
 
+# The Windows program and its tests cross-built for both architectures, with their packages
+# (scripts/build-windows.sh); each suite run under Wine, the 32-bit one skipped, saying why, where
+# this machine cannot execute 32-bit programs; then the end-to-end runs.
+windows() {
+    local status=0 preset
+    scripts/build-windows.sh || return 1
+    for preset in win32 win64; do
+        ctest --preset "$preset" -j 2 || status=1
+        # CTest shows no output of a skipped test: its reason, once.
+        grep -h '^SKIP: ' "build-$preset/Testing/Temporary/LastTest.log" | sort -u \
+            | sed "s/^/$preset: /"
+    done
+    windows_e2e || status=1
+    return $status
+}
+# The end-to-end runs of the Windows program under Wine (tests/e2e/test_wine.py, label wine): the
+# Linux build, given both Windows builds, runs them on displays of its own.
+windows_e2e() {
+    cmake --preset default -DULVRETH_WIN32_BUILD_DIR="$PWD/build-win32" \
+        -DULVRETH_WIN64_BUILD_DIR="$PWD/build-win64" >/dev/null &&
+        cmake --build --preset default --target window_texts &&
+        ctest --test-dir build --output-on-failure -j 2 -L wine
+}
+
 started=$SECONDS
 phase plain plain
 if [ "$quick" = false ]; then
@@ -72,6 +99,7 @@ if [ "$quick" = false ]; then
     phase clang preset clang
     phase asan preset asan
     phase tsan preset tsan dbus-run-session --
+    phase windows windows
 fi
 echo "=== summary"
 printf '%s\n' "${summary[@]}"
