@@ -11,8 +11,8 @@ import time
 from Xlib import X
 
 from constants import PROMPT_TITLE, TITLE, TOOL_TIMEOUT, WAIT_TIMEOUT, WINDOW_SIZE
-from harness import Failure, LinePipe, ScreenSource, eventually, stop_process
-from services import LineService, Service
+from harness import Failure, LinePipe, ScreenSource, eventually, stop_process, test_env
+from services import LineService, Service, SessionBus
 from xclient import XClient
 
 # How long a window manager may take to map its probe window before it is asked again, and how
@@ -39,7 +39,7 @@ class Xvfb(LineService):
 
 class Manager:
     """What starts one window manager: its command (with {home} for the test's home), whether
-    it runs in a session bus of its own (dbus-run-session), the config files it wants in the
+    it runs on a session bus of its own (services.SessionBus), the config files it wants in the
     home, and whether it composites (fades, shadows)."""
 
     def __init__(self, name, argv, session_bus=False, composites=False, files=None):
@@ -67,7 +67,7 @@ class WindowManager(Service):
     def __init__(self, display, name, replace=False):
         self.manager = WINDOW_MANAGERS[name]
         self.name = name
-        self.tools = (["dbus-run-session"] if self.manager.session_bus else []) \
+        self.tools = (list(SessionBus.tools) if self.manager.session_bus else []) \
             + [self.manager.argv[0]]
         super().__init__(display.artifacts, dict(display.env, XDG_RUNTIME_DIR=display.runtime),
                          f"{name}-replacement" if replace else name)
@@ -83,13 +83,23 @@ class WindowManager(Service):
         if self.replace and (own is None or not own.alive() or self.before != own.window):
             raise RuntimeError(f"{self.name} --replace refused: the display's window manager "
                                "is not the one this test started")
+        self.bus = None
+        if self.manager.session_bus:
+            self.bus = SessionBus(self.artifacts, self.display.env, f"{self.log_name}-bus")
+            self.env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=self.bus.__enter__().address)
+
+    def stop(self):
+        try:
+            super().stop()
+        finally:
+            if self.bus is not None:
+                self.bus.stop()
 
     def command(self):
         # --replace reaches only the manager this test started (prepare checks it owns the
         # screen): DISPLAY is the test's own Xvfb, and the bus, where one is taken, its own.
-        bus = ["dbus-run-session", "--"] if self.manager.session_bus else []
         argv = [arg.format(home=self.display.home) for arg in self.manager.argv]
-        return bus + argv + (["--replace"] if self.replace else [])
+        return argv + (["--replace"] if self.replace else [])
 
     def ready(self):
         x = self.display.x
@@ -123,8 +133,7 @@ class Display(ScreenSource):
 
     def __enter__(self):
         with contextlib.ExitStack() as stack:
-            base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
-                    "LANG": "C.UTF-8", "XDG_CONFIG_HOME": os.path.join(self.home, "config")}
+            base = dict(test_env(), LANG="C.UTF-8")
             self.xvfb = stack.enter_context(Xvfb(self.artifacts, base, self.width, self.height))
             self.number = int(self.xvfb.readiness)
             self.name = f":{self.number}"
@@ -258,32 +267,46 @@ class ScreenArea(ScreenSource):
 
 
 def inherited_env():
-    """What the game takes from the test's own environment, as it would from a desktop session:
-    a sanitizer build's options (suppressions, exit code) and the D-Bus session bus."""
-    return {name: value for name, value in os.environ.items()
-            if name.endswith("SAN_OPTIONS") or name == "DBUS_SESSION_BUS_ADDRESS"}
+    """What the game takes from the test's own environment: a sanitizer build's options
+    (suppressions, exit code), the test's home and folders (harness.test_env) but its PATH."""
+    sanitizers = {name: value for name, value in os.environ.items()
+                  if name.endswith("SAN_OPTIONS")}
+    return dict(sanitizers, **{name: value for name, value in test_env().items()
+                               if name != "PATH"})
 
 
 class GameProcess:
-    """The game process, started with only the environment given (and a sanitizer build's
-    options and the test's session bus), its output kept among the artifacts."""
+    """The game process, started with only the environment given (and what inherited_env
+    gives), on a session bus of its own unless env names one or maps the bus to None; its
+    output kept among the artifacts."""
+
+    buses = 0
 
     def __init__(self, binary, artifacts):
-        self.binary = binary
+        self.binary, self.artifacts = binary, artifacts
         self.stdout_path = os.path.join(artifacts, "game.stdout")
         self.stderr_path = os.path.join(artifacts, "game.stderr")
-        self.process = None
+        self.process = self.bus = None
 
     def start(self, env, argv=None, cwd=None):
         """Starts the game (or argv) with env; a name that env maps to None is left out."""
-        env = {name: value for name, value in dict(inherited_env(), **env).items()
-               if value is not None}
+        env = dict(inherited_env(), **env)
+        if "DBUS_SESSION_BUS_ADDRESS" not in env:
+            GameProcess.buses += 1
+            self.bus = SessionBus(self.artifacts, dict(test_env(), LANG="C.UTF-8"),
+                                  f"game-bus-{GameProcess.buses}").__enter__()
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
+        env = {name: value for name, value in env.items() if value is not None}
         with open(self.stdout_path, "w") as out, open(self.stderr_path, "w") as err:
             self.process = subprocess.Popen(argv or [self.binary], env=env, cwd=cwd,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err)
 
     def __exit__(self, *exc):
-        stop_process(self.process)
+        try:
+            stop_process(self.process)
+        finally:
+            if self.bus is not None:
+                self.bus.stop()
 
     def alive(self):
         if self.process.poll() is not None:

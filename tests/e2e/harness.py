@@ -4,7 +4,9 @@ gives it a folder for its artifacts and a temporary home, runs it and exits with
 lacks, and ends whatever the test left running (processes.py). Checks collects the outcome
 of every check. eventually(...) is the one wait: for a condition, saying what it waits for;
 pause(...) is the one pause, before a check that nothing happens, where no event can be awaited.
-ScreenSource is the base of what tests take pictures of; LinePipe feeds a program lines."""
+ScreenSource is the base of what tests take pictures of; LinePipe feeds a program lines.
+The test's environment is its own (own_environment): a desktop session's variables are removed
+from it and its home, config, cache and data folders lie in the test's temporary home."""
 
 import argparse
 import os
@@ -17,6 +19,14 @@ import time
 
 import processes
 from constants import SKIPPED, WAIT_TIMEOUT
+
+
+# What a desktop session sets for its programs (Qt's scaling and theme, XDG folders and desktop,
+# its buses, displays): no program a test starts reads them, unless the test sets one itself.
+SESSION_PREFIXES = ("QT_", "XDG_", "DBUS_", "AT_SPI_", "GTK_", "GDK_", "KDE_", "GNOME_",
+                    "FONTCONFIG_", "WAYLAND_")
+SESSION_NAMES = ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "DESKTOP_SESSION")
+OWN_FOLDERS = {"XDG_CONFIG_HOME": "config", "XDG_CACHE_HOME": "cache", "XDG_DATA_HOME": "data"}
 
 
 class Failure(AssertionError):
@@ -33,6 +43,26 @@ def require(*tools):
                if not (os.access(tool, os.X_OK) if "/" in tool else shutil.which(tool))]
     if missing:
         raise Skip(f"missing {', '.join(missing)}")
+
+
+def own_environment(home):
+    """Makes this process's environment the test's own: the session's variables removed, HOME
+    and the XDG config, cache, data and runtime folders in home; returns the runtime folder."""
+    for name in list(os.environ):
+        if name.startswith(SESSION_PREFIXES) or name in SESSION_NAMES:
+            del os.environ[name]
+    os.environ["HOME"] = home
+    for name, folder in dict(OWN_FOLDERS, XDG_RUNTIME_DIR="runtime").items():
+        os.environ[name] = os.path.join(home, folder)
+        os.mkdir(os.environ[name], 0o700)
+    return os.environ["XDG_RUNTIME_DIR"]
+
+
+def test_env():
+    """What every program a test starts takes from it: its PATH, home and folders, and the
+    temporary folder the test command gives."""
+    names = ("PATH", "HOME", "TMPDIR", *OWN_FOLDERS)
+    return {name: os.environ[name] for name in names if name in os.environ}
 
 
 def eventually(condition, what, timeout=WAIT_TIMEOUT, interval=0.02, show=None):
@@ -181,8 +211,7 @@ def run_checks(name, body, add_arguments=None, tools=()):
     checks = Checks(f"{name} {args.size}" + (" openbox" if args.wm else ""))
     try:
         with tempfile.TemporaryDirectory(prefix="ulvreth-e2e-") as home:
-            args.home, args.runtime = home, os.path.join(home, "runtime")
-            os.mkdir(args.runtime, 0o700)
+            args.home, args.runtime = home, own_environment(home)
             try:
                 require(*(tools(args) if callable(tools) else tools))
                 body(args, checks)

@@ -14,6 +14,7 @@ import re
 import select
 import signal
 import subprocess
+import tempfile
 
 import processes
 from constants import SERVICE_TIMEOUT, WAIT_TIMEOUT
@@ -136,15 +137,49 @@ class LineService(Service):
         return self.pipe.line()
 
 
+# A session bus's configuration: its socket in a folder of the test's runtime folder, services
+# activated from the standard folders as on a desktop.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class SessionBus(LineService):
-    """A D-Bus session bus of the test's own (dbus-daemon); ready once it gives its address."""
+    """A D-Bus session bus of the test's own (dbus-daemon), with its configuration and socket in
+    a temporary folder removed when it stops; ready once it gives its address."""
 
     name = "dbus-daemon"
     tools = ("dbus-daemon", "dbus-send")
 
+    def prepare(self):
+        super().prepare()
+        self.folder = tempfile.TemporaryDirectory(prefix="ulvreth-bus-",
+                                                  dir=os.environ.get("XDG_RUNTIME_DIR"))
+        self.config = os.path.join(self.folder.name, "session.conf")
+        with open(self.config, "w") as out:
+            out.write(BUS_CONFIG.format(socket=os.path.join(self.folder.name, "socket")))
+
     def command(self):
-        return ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+        return ["dbus-daemon", f"--config-file={self.config}", "--nofork", "--nopidfile",
                 f"--print-address={self.pipe.write_end}"]
+
+    def stop(self):
+        try:
+            super().stop()
+        finally:
+            self.folder.cleanup()
 
     @property
     def address(self):
@@ -171,18 +206,20 @@ class SessionBus(LineService):
 
 class AccessibilityBus(Service):
     """AT-SPI's bus, as a desktop session starts it: its launcher on a session bus, which
-    answers for org.a11y.Bus; ready once it gives the address of the accessibility bus."""
+    answers for org.a11y.Bus, saying from the start that a screen reader runs where asked to (as
+    on a desktop whose screen reader is turned on); ready once it gives the address of the
+    accessibility bus."""
 
     name = "at-spi-bus-launcher"
     LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
     tools = (LAUNCHER,)
 
-    def __init__(self, artifacts, env, session_bus):
+    def __init__(self, artifacts, env, session_bus, screen_reader=False):
         super().__init__(artifacts, dict(env, DBUS_SESSION_BUS_ADDRESS=session_bus.address))
-        self.session_bus = session_bus
+        self.session_bus, self.screen_reader = session_bus, screen_reader
 
     def command(self):
-        return [self.LAUNCHER, "--launch-immediately"]
+        return [self.LAUNCHER, "--launch-immediately"] + ["--screen-reader=1"] * self.screen_reader
 
     def ready(self):
         # Asked before the launcher owns its name, the bus would start another launcher.

@@ -6,18 +6,24 @@ of theirs running; a service that ignores SIGTERM and starts a daemon that leave
 group and its parent and ignores SIGTERM too leaves nothing running once stopped, nor does a
 test that leaves such a daemon behind once it ends, while another program in the process group the
 test leads (a pipeline's tee) is left running; a test that needs a tool the machine lacks exits
-with 77, naming it, with no traceback, and one that misses a file fails naming it."""
+with 77, naming it, with no traceback, and one that misses a file fails naming it. Run from a
+desktop session's environment (its session bus, Qt's scaling, theme and logging rules, a home with
+a fontconfig file), a test's game opens at its own size on a bus of the test's own, prints
+nothing, never connects to the session's bus (as its monitor shows) and writes nothing into the
+session's folders."""
 
 import os
+import re
 import subprocess
 import sys
 import time
 
 import processes
-from display import WINDOW_MANAGERS, Display, Manager, WindowManager
-from constants import WAIT_TIMEOUT
-from harness import Failure, eventually, group_gone, require, run_checks, stop_process
-from services import Service
+from display import WINDOW_MANAGERS, Display, Game, Manager, WindowManager
+from constants import WAIT_TIMEOUT, WINDOW_SIZE
+from harness import (Failure, eventually, group_gone, require, run_checks, stop_process,
+                     test_env)
+from services import Service, SessionBus
 
 # A window manager that starts a child, says why it gives up, and exits.
 ENDS_AT_START = Manager("ends-at-start", ["sh", "-c", "sleep 600 & echo 'cannot manage: testing' "
@@ -108,13 +114,98 @@ def check_fails(checks, service, what, within):
                   f"no process of {what} is left")
 
 
-def run_case(args, case):
+# A desktop session's folders: Qt's logging rules turning every category on, a fontconfig file.
+DESKTOP_FILES = {
+    "config/QtProject/qtlogging.ini": "[Rules]\n*=true\n",
+    ".config/fontconfig/fonts.conf": "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                     "<dir>/nonexistent/ulvreth-fonts</dir>\n</fontconfig>\n",
+}
+
+
+class Monitor(Service):
+    """dbus-monitor on a bus, logging the bus's NameOwnerChanged signals: one for each
+    connection made; ready once it has become a monitor, when it logs the loss of its name."""
+
+    name = "dbus-monitor"
+    tools = ("dbus-monitor",)
+
+    def __init__(self, artifacts, env, bus):
+        super().__init__(artifacts, env)
+        self.bus = bus
+
+    def command(self):
+        return ["dbus-monitor", "--address", self.bus.address,
+                "type='signal',member='NameOwnerChanged'"]
+
+    def ready(self):
+        with open(self.log_path, errors="replace") as log:
+            return "member=NameLost" in log.read()
+
+    def connections(self):
+        """The unique names of the connections made so far."""
+        with open(self.log_path, errors="replace") as log:
+            messages = re.split(r"^(?=\S)", log.read(), flags=re.M)
+        return {name for message in messages if "member=NameOwnerChanged" in message
+                for name in re.findall(r'string "(:[0-9.]+)"', message)}
+
+
+def folder_state(root):
+    """Every file and folder under root with its size and modification time."""
+    found = {}
+    for folder, names, files in os.walk(root):
+        for name in names + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            found[os.path.relpath(path, root)] = (info.st_size, info.st_mtime_ns)
+    return found
+
+
+def check_desktop_session(checks, args):
+    """A test run from a desktop session's environment leaves the session alone."""
+    desktop = os.path.join(args.home, "desktop")
+    for name, text in DESKTOP_FILES.items():
+        os.makedirs(os.path.dirname(os.path.join(desktop, name)), exist_ok=True)
+        with open(os.path.join(desktop, name), "w") as out:
+            out.write(text)
+    with SessionBus(args.artifacts, test_env(), "sentinel-bus") as sentinel, \
+            Monitor(args.artifacts, test_env(), sentinel) as monitor:
+        # A connection of the test's own shows that the monitor sees one.
+        sentinel.call("ListNames")
+        eventually(monitor.connections, "the monitor to log a connection to the session's bus")
+        before, files = monitor.connections(), folder_state(desktop)
+        session = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=sentinel.address, HOME=desktop,
+                       XDG_CONFIG_HOME=os.path.join(desktop, "config"), QT_SCALE_FACTOR="2",
+                       QT_QPA_PLATFORMTHEME="gtk3", XDG_CURRENT_DESKTOP="GNOME")
+        ran, _ = run_case(args, "game", session)
+        checks.equal(ran.returncode, 0, "exit code of a game's test run from a desktop session")
+        # Asked last: any connection the game made has been logged by now.
+        sentinel.call("ListNames")
+        eventually(lambda: monitor.connections() - before, "the monitor to log the test's call")
+        checks.equal(len(monitor.connections() - before), 1,
+                     "connections to the session's bus while the test ran and after, the "
+                     "test's own call's alone")
+    checks.equal(folder_state(desktop), files, "the session's folders after the test")
+
+
+def run_game_case(args, checks):
+    """The game opens at its own size on the test's own bus, closes with 0 and prints nothing."""
+    with Display(args) as display, Game(display, args.binary) as game:
+        window = game.find_window()
+        eventually(lambda: game.alive() and game.process.pid in game.bus.client_pids(),
+                   "the game to connect to its session bus", interval=0.1)
+        checks.equal(game.geometry()[2:], (WINDOW_SIZE, WINDOW_SIZE), "the window's size")
+        display.request_close(window)
+        checks.equal(game.wait_exit(), 0, "exit code after closing the window")
+        checks.equal(game.output(), "", "the game's output")
+
+
+def run_case(args, case, env=None):
     """This test run again for one case, as the leader of a process group that another program
     of this test's joins, as a pipeline's tee joins the group of the command run by hand; its
     completed process and whether that other program outlived it."""
     command = [sys.executable, "-B", __file__, args.binary, "--case", case,
                "--artifacts", os.path.join(args.artifacts, case)]
-    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    child = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, process_group=0)
     other = subprocess.Popen(["sleep", "600"], process_group=child.pid)
     try:
@@ -156,6 +247,8 @@ def run_case_body(args, checks):
         require(MISSING_TOOL)
     elif args.case == "missing-file":
         open(MISSING_FILE).close()
+    elif args.case == "game":
+        run_game_case(args, checks)
     elif args.case == "left-daemon":
         subprocess.run(["sh", "-c", DAEMON, os.path.join(args.artifacts, "daemon.pid")],
                        stdin=subprocess.DEVNULL, timeout=WAIT_TIMEOUT, check=True)
@@ -180,8 +273,9 @@ def body(args, checks):
     checks.expect(group_gone(display.xvfb.process.pid), "no process of the X server is left")
     check_daemon(checks, args)
     check_cases(checks, args)
+    check_desktop_session(checks, args)
 
 
 if __name__ == "__main__":
     run_checks("harness", body, lambda parser: parser.add_argument(
-        "--case", choices=("missing-tool", "missing-file", "left-daemon")))
+        "--case", choices=("missing-tool", "missing-file", "left-daemon", "game")))

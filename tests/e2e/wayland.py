@@ -13,7 +13,7 @@ import tempfile
 
 from constants import TITLE, TOOL_TIMEOUT
 from display import GameProcess
-from harness import Failure, ScreenSource
+from harness import Failure, ScreenSource, test_env
 from services import Service
 from xclient import Image
 
@@ -36,8 +36,11 @@ NOBODY = 65534
 
 
 def base_env(home, runtime):
-    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-            "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
+    """The environment of the compositor and its clients, with home and its folders."""
+    return dict(test_env(), HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                XDG_CACHE_HOME=os.path.join(home, "cache"),
+                XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime,
+                LANG="C.UTF-8")
 
 
 class Weston(Service, ScreenSource):
@@ -143,14 +146,15 @@ class KeyboardFocus(Service):
 
 
 class WaylandGame(GameProcess):
-    """The game process on weston, with WAYLAND_DISPLAY and no DISPLAY."""
+    """The game process on weston, with WAYLAND_DISPLAY and no DISPLAY, and any further
+    environment given (a platform the user chose, say)."""
 
-    def __init__(self, weston, binary):
+    def __init__(self, weston, binary, env=None):
         super().__init__(binary, weston.artifacts)
-        self.weston = weston
+        self.weston, self.extra_env = weston, env or {}
 
     def __enter__(self):
-        self.start(self.weston.client_env)
+        self.start(dict(self.weston.client_env, **self.extra_env))
         return self
 
     def window(self):
@@ -252,12 +256,14 @@ class Sway(Service):
 
 
 class SwayGame(GameProcess):
-    """The game as the same user as sway, with WAYLAND_DISPLAY and no DISPLAY."""
+    """The game as the same user as sway, with WAYLAND_DISPLAY and no DISPLAY; run as nobody,
+    with no session bus, as it could reach none of the test's."""
 
     def __init__(self, sway, binary):
         super().__init__(binary, sway.artifacts)
         self.sway = sway
 
     def __enter__(self):
-        self.start(self.sway.client_env, as_user([self.binary]), cwd=self.sway.home)
+        bus = {"DBUS_SESSION_BUS_ADDRESS": None} if os.geteuid() == 0 else {}
+        self.start(dict(self.sway.client_env, **bus), as_user([self.binary]), cwd=self.sway.home)
         return self
