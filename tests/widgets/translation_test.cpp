@@ -77,7 +77,7 @@ const Said kSaid[] = {
      "向右。合并：第1行第4列为4，第1行第5列为8。新方块：第5行第1列为2。"},
     {"NothingMoved", Told::Move, "2 4 0 0 0 / 4 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0",
      MoveDirection::Up, "2 4 0 0 0 / 4 2 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0",
-     "Up. Nothing moved.", "向上。没有移动。"},
+     "Up. Nothing moved.", "向上。方块没有移动。"},
     {"DownWithoutMerge", Told::Move, "0 0 0 0 0 / 0 8 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0",
      MoveDirection::Down, "0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 0 / 0 0 0 0 4 / 0 8 0 0 0",
      "Down. New 4 at row 4 column 5.", "向下。新方块：第4行第5列为4。"},

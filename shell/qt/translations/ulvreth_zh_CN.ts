@@ -26,7 +26,7 @@
     <message>
         <source>Nothing moved.</source>
         <extracomment>A move that changed no tile.</extracomment>
-        <translation>没有移动。</translation>
+        <translation>方块没有移动。</translation>
     </message>
     <message>
         <source>Merged %1.</source>
