@@ -1,8 +1,11 @@
 """What the end-to-end tests know of the game without looking, and the harness's time bounds:
-its titles and prompt texts, its window's one size and the formula that places it, the pixels cut
-at its corners, where its tiles lie and their colours, its move keys. Every test takes these from
-here; anything that depends on another program (a window manager's placement, fonts, a theme) is
-measured instead, never written here."""
+its titles and prompt texts, its phrases for a screen reader (from its translations), its window's
+one size and the formula that places it, the pixels cut at its corners, where its tiles lie and
+their colours, its move keys. Every test takes these from here; anything that depends on another
+program (a window manager's placement, fonts, a theme) is measured instead, never written here."""
+
+import os
+import xml.etree.ElementTree
 
 TITLE = "Ulvreth_2048"
 PROMPT_TITLE = "温馨提示!"
@@ -55,6 +58,24 @@ TILE_COLOURS = {
 # The moves by their arrow keys and their letters (xdotool key names).
 ARROWS = {"left": "Left", "up": "Up", "right": "Right", "down": "Down"}
 LETTERS = {"left": "a", "up": "w", "right": "d", "down": "s"}
+
+TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                            "shell", "qt", "translations")
+
+
+def phrases(language):
+    """The game's phrases for a screen reader in a language ("en" or a translation's name), by
+    their English sources, with their numbered places (%1, %2, ...): read from the translations
+    file, where they are written once (shell/qt/translations/ulvreth_<language>.ts; English, the
+    sources themselves, from the first one)."""
+    names = sorted(name for name in os.listdir(TRANSLATIONS) if name.endswith(".ts"))
+    name = names[0] if language == "en" else f"ulvreth_{language}.ts"
+    found = {}
+    for message in xml.etree.ElementTree.parse(os.path.join(TRANSLATIONS, name)).iter("message"):
+        source = message.findtext("source")
+        found[source] = source if language == "en" else message.findtext("translation")
+    return found
+
 
 # Bounds of waits: they only bound a failure.
 WAIT_TIMEOUT = 15

@@ -1,15 +1,17 @@
 """Steps that several end-to-end tests take on an X display: a left drag of the game window
-checked, a move key held down, random moves until the end-of-game prompt shows, a watch on the
-game window's sizes and size hints while it collapses (with the path of sizes the collapse
-takes), and the right button checked: harmless releases, then the collapse to the game's end."""
+checked, a move key held down, random moves until the end-of-game prompt shows, a stock message
+box to compare the prompt with, a watch on the game window's sizes and size hints while it
+collapses (with the path of sizes the collapse takes), and the right button checked: harmless
+releases, then the collapse to the game's end."""
 
 import random
+import subprocess
 import time
 
 from Xlib import X
 
-from constants import ARROWS, TILE_STARTS, WINDOW_SIZE
-from harness import Failure
+from constants import ARROWS, PROMPT_TITLE, TILE_STARTS, WINDOW_SIZE
+from harness import Failure, eventually, stop_process
 from rules import moves_possible, show
 from xclient import XClient
 
@@ -87,6 +89,25 @@ def play_until_prompt(game):
     except Failure:
         game.display.screenshot("no-prompt")
         raise
+
+
+def reference_prompt(display, program, text, label, env=None):
+    """The pixels of a stock message box with the prompt's title, the text, the information icon
+    and Yes and No, shown on the display by the prompt_reference program (in the language env
+    asks for, as any Qt program with Qt's translation installed); shown while no other window of
+    that title is."""
+    process = subprocess.Popen([program, PROMPT_TITLE, text], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL,
+                               env=dict(env or {}, DISPLAY=display.name,
+                                        XDG_RUNTIME_DIR=display.runtime))
+    try:
+        window = eventually(lambda: display.x.windows(name=PROMPT_TITLE),
+                            "the reference message box")[0]
+        image = display.grab_still(window)
+    finally:
+        stop_process(process)
+    display.keep(image, label)
+    return image
 
 
 def expected_sizes(scale):

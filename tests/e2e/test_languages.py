@@ -2,9 +2,9 @@
 """End-to-end test of the language the game speaks to a screen reader, read through AT-SPI as in
 test_accessibility.py: for each way a desktop states its languages (LANGUAGE, LC_ALL,
 LC_MESSAGES, LANG), the game opens and names its board and its opening in the first of them that
-is English or that it speaks (Simplified Chinese), English otherwise: for a language it does not
-speak, a locale the machine lacks or a malformed LANGUAGE. Each time it prints nothing and ends
-with 0 when its window is closed."""
+is English or that it speaks (Simplified Chinese, of any territory), English otherwise: for a
+language it does not speak, Traditional Chinese, a locale the machine lacks or a malformed
+LANGUAGE. Each time it prints nothing and ends with 0 when its window is closed."""
 
 import contextlib
 
@@ -27,7 +27,10 @@ CASES = [
     ("French, unspoken, before Chinese", {"LANGUAGE": "fr:zh_CN", "LANG": "fr_FR.UTF-8"},
      CHINESE),
     ("French alone", {"LANGUAGE": "fr", "LANG": "fr_FR.UTF-8"}, ENGLISH),
+    ("Simplified Chinese of Singapore in LANG", {"LANG": "zh_SG.UTF-8"}, CHINESE),
     ("Traditional Chinese", {"LC_ALL": "zh_TW.UTF-8"}, ENGLISH),
+    ("Traditional Chinese of Hong Kong before Simplified Chinese of Malaysia",
+     {"LANGUAGE": "zh_HK:zh_MY"}, CHINESE),
     ("a locale the machine lacks, LANGUAGE malformed", {"LANG": "xx_YY.UTF-8", "LANGUAGE": "::"},
      ENGLISH),
     ("LANGUAGE empty", {"LANGUAGE": "", "LANG": "C.UTF-8"}, ENGLISH),

@@ -8,10 +8,13 @@ twice: what Orca says, the "SPEECH OUTPUT:" lines of its debug log, which it wri
 of the test's so that each arrives as it is said; and what then reaches the synthesizer. Checked
 against the board read from the screen: the opening tiles, a few moves with their merges and new
 tile, a blocked move, "where am I" (KP_Enter) reading every tile, and the lost prompt read aloud
-and answered Yes, which announces the new game. With --language the desktop asks for another
-language the game speaks (LANGUAGE, for the game and Orca alike): the game's words are then that
-language's, and Orca's own words before them (the roles it names) are learnt from the opening
-rather than checked."""
+and answered Yes, which announces the new game. With --late the game is played ten moves before
+the screen reader is turned on (AT-SPI's bus comes up saying a screen reader runs, and Orca
+starts): Orca's first words about the board must say the board on the screen, a move made then is
+heard, and no older board is ever said. With --language the desktop asks for another language the
+game speaks (LANGUAGE, for the game and Orca alike): the game's words are then that language's (the
+prompt's buttons Qt's), and Orca's own words before them (the roles it names) are learnt from the
+opening rather than checked."""
 
 import contextlib
 import os
@@ -24,7 +27,7 @@ import threading
 import tty
 import unicodedata
 
-from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, TITLE, WAIT_TIMEOUT
+from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, TITLE, WAIT_TIMEOUT, phrases
 from display import Display, Game
 from harness import Failure, Skip, run_checks, stop_process
 from reader import BoardReader
@@ -34,6 +37,8 @@ from services import AccessibilityBus, Service, SessionBus
 from speech import Heard, SpeechDispatcher
 
 VERIFIED_MOVES = 5
+# Moves played before a late Orca starts.
+LATE_MOVES = 10
 # Orca speaks each key and each move; a busy machine may take a while to say it.
 SPEECH_TIMEOUT = 30
 LOSING_MOVES = 4000
@@ -41,15 +46,29 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(\{.*\})?$")
 
 
 class Words:
-    """What the game says in one language, as a player expects to hear it: the sentence of each
-    move's direction, the sentences of a move, a tile at its place, how items and sentences are
-    joined, and the patterns of a new game and of the board."""
+    """What the game says in one language, as a player expects to hear it, from the game's phrases
+    in that language (constants.phrases): the sentence of each move's direction, the sentences of a
+    move, a tile at its place, how items and sentences are joined, and the patterns of a new game
+    and of the board."""
 
-    def __init__(self, moved, nothing, merged, new, tile, items, sentences, new_game, board,
-                 empty):
-        self.moved, self.nothing, self.merged, self.new = moved, nothing, merged, new
-        self.tile, self.items, self.sentences = tile, items, sentences
-        self.new_game, self.board_pattern, self.empty = new_game, board, empty
+    def __init__(self, language):
+        said = phrases(language)
+
+        def pattern(source, *names):
+            text = said[source]
+            for number, name in enumerate(names, 1):
+                text = text.replace(f"%{number}", "{" + name + "}")
+            return text
+
+        self.moved = {direction: said[f"{direction.capitalize()}."] for direction in ARROWS}
+        self.nothing = said["Nothing moved."]
+        self.merged, self.new = pattern("Merged %1.", ""), pattern("New %1.", "")
+        self.tile = pattern("%1 at row %2 column %3", "value", "row", "column")
+        # A joiner is what stands between its two places.
+        self.items = said["%1, %2"].removeprefix("%1").removesuffix("%2")
+        self.sentences = said["%1 %2"].removeprefix("%1").removesuffix("%2")
+        self.new_game, self.board_pattern = pattern("New game. %1.", ""), pattern("Board: %1.", "")
+        self.empty = said["empty"]
 
     def tiles(self, places):
         """(row, column, value) counted from 0, in board order."""
@@ -61,6 +80,11 @@ class Words:
 
     def board(self, board):
         return self.board_pattern.format(self.tiles(tiles_at(board)) or self.empty)
+
+    def names_tiles(self, line):
+        """Whether a line says a board, as a new game or whole."""
+        starts = (pattern.split("{}")[0] for pattern in (self.new_game, self.board_pattern))
+        return any(start in line for start in starts)
 
     def move(self, direction, before, after):
         """What the game announces of a move, worked out from the boards on the screen."""
@@ -77,18 +101,11 @@ class Words:
         return self.sentences.join(said)
 
 
-# The languages the game speaks, each asked for as a desktop asks (LANGUAGE).
+# The languages the game speaks, each asked for as a desktop asks (LANGUAGE), with the name of
+# the prompt's Yes button in Qt's translation.
 LANGUAGES = {
-    "en": ({}, Words(
-        moved={"up": "Up.", "down": "Down.", "left": "Left.", "right": "Right."},
-        nothing="Nothing moved.", merged="Merged {}.", new="New {}.",
-        tile="{value} at row {row} column {column}", items=", ", sentences=" ",
-        new_game="New game. {}.", board="Board: {}.", empty="empty")),
-    "zh_CN": ({"LANGUAGE": "zh_CN"}, Words(
-        moved={"up": "向上。", "down": "向下。", "left": "向左。", "right": "向右。"},
-        nothing="没有移动。", merged="合并：{}。", new="新方块：{}。",
-        tile="第{row}行第{column}列为{value}", items="，", sentences="",
-        new_game="新游戏。{}。", board="棋盘：{}。", empty="空")),
+    "en": ({}, Words("en"), "Yes"),
+    "zh_CN": ({"LANGUAGE": "zh_CN"}, Words("zh_CN"), "是(Y)"),
 }
 
 
@@ -254,25 +271,69 @@ class OtherOrca:
 
 def body(args, checks):
     random.seed()
-    language, words = LANGUAGES[args.language]
+    language, words, yes = LANGUAGES[args.language]
     with contextlib.ExitStack() as stack:
         other = stack.enter_context(OtherOrca(args.home))
         display = stack.enter_context(Display(args))
         bus = stack.enter_context(SessionBus(args.artifacts, display.env))
-        stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus))
         speech = stack.enter_context(SpeechDispatcher(args.artifacts, args.home, display.env))
         session = dict(display.env, XDG_RUNTIME_DIR=args.runtime,
                        DBUS_SESSION_BUS_ADDRESS=bus.address, **language)
-        orca = stack.enter_context(Orca(args.artifacts, args.home, session, speech))
-        game = stack.enter_context(Game(display, args.binary, env=dict(
-            language, HOME=args.home, DBUS_SESSION_BUS_ADDRESS=bus.address)))
-        game.find_window()
-        game.focus()
-        play(checks, game, Ears(orca, speech, words), english=args.language == "en")
+
+        def start_orca(screen_reader):
+            stack.enter_context(AccessibilityBus(args.artifacts, display.env, bus, screen_reader))
+            return Ears(stack.enter_context(Orca(args.artifacts, args.home, session, speech)),
+                        speech, words)
+
+        def start_game():
+            game = stack.enter_context(Game(display, args.binary, env=dict(
+                language, HOME=args.home, DBUS_SESSION_BUS_ADDRESS=bus.address)))
+            game.find_window()
+            game.focus()
+            return game
+
+        if args.late:
+            # Played unheard, then a screen reader turned on: Qt learns of one when AT-SPI's bus
+            # comes up saying so, and Orca starts on it.
+            game = start_game()
+            player, shown = play_unheard(checks, game)
+            hear_late(checks, player, start_orca(screen_reader=True), shown)
+        else:
+            ears = start_orca(screen_reader=False)
+            play(checks, start_game(), ears, args.language == "en", yes)
         checks.expect(other.alive(), "an Orca the test did not start runs on")
 
 
-def play(checks, game, ears, english):
+def play_unheard(checks, game):
+    """LATE_MOVES verified moves with no screen reader; the player, and every board shown."""
+    player = Player(checks, game.key, BoardReader.of(game))
+    shown = [player.board]
+    for number in range(1, LATE_MOVES + 1):
+        direction = random.choice(moves_possible(player.board))
+        shown.append(player.move([ARROWS[direction]], direction, f"unheard move {number}"))
+    return player, shown
+
+
+def hear_late(checks, player, ears, shown):
+    """Orca, started once the boards `shown` were played, first says the board on the screen,
+    then a move as it is made, and never an older board."""
+    present, words = player.board, ears.words
+    said = ears.wait_for(words.names_tiles, "Orca's first words about the board")
+    checks.expect(said.endswith(words.board(present)),
+                  f"Orca's first words about the board say the board on the screen: {said!r}",
+                  show(present))
+    before, mark = present, ears.mark()
+    direction = random.choice(moves_possible(before))
+    after = player.move([ARROWS[direction]], direction, "heard move")
+    heard = words.move(direction, before, after)
+    ears.wait_for(lambda line: line.endswith(heard), "the move made once Orca listens", mark)
+    older = [board for board in shown if board != present]
+    stale = [line for line in ears.orca.since(0) for board in older
+             if line.endswith(words.board(board)) or line.endswith(words.opening(board))]
+    checks.equal(stale, [], "what Orca said of boards older than the one on the screen")
+
+
+def play(checks, game, ears, english, yes):
     """Orca's own words (the roles it names) are checked in English; in another language the
     game's words are checked after whatever Orca says before them, learnt from the opening."""
     player = Player(checks, game.key, BoardReader.of(game))
@@ -320,8 +381,9 @@ def play(checks, game, ears, english):
     if english:
         checks.equal(said, f"alert {PROMPT_TITLE}", "what Orca said of the prompt first")
     ears.wait_for(lambda line: line == LOST_TEXT, "the lost prompt's text", mark)
-    ears.wait_for(lambda line: line.startswith("Yes push button" if english else "Yes"),
-                  "the prompt's Yes button", mark)
+    said = ears.wait_for(lambda line: line.startswith(yes), "the prompt's Yes button", mark)
+    if english:
+        checks.expect(said.startswith("Yes push button"), f"what Orca said of Yes: {said!r}")
     lost = reader.read("lost")
     mark = ears.mark()
     game.key("Return")
@@ -333,5 +395,11 @@ def play(checks, game, ears, english):
 
 
 if __name__ == "__main__":
-    run_checks(lambda args: "orca" if args.language == "en" else f"orca.{args.language}", body,
-               lambda parser: parser.add_argument("--language", choices=LANGUAGES, default="en"))
+    def add_arguments(parser):
+        parser.add_argument("--language", choices=LANGUAGES, default="en")
+        parser.add_argument("--late", action="store_true",
+                            help="start Orca after some moves, the screen reader turned on then")
+
+    run_checks(lambda args: ".".join(["orca"] + ["late"] * args.late
+                                     + [args.language] * (args.language != "en")),
+               body, add_arguments)

@@ -4,7 +4,9 @@ headless (no input devices: the game can only be started, looked at and left run
 in a private Xvfb (weston's window there takes xdotool's keys and mouse and passes them on, so the
 game is played: it fades in, then moves, a left drag that moves the window, a right release over
 a tile that collapses it around its centre and ends the game with code 0). The game gets only
-WAYLAND_DISPLAY, must choose Wayland by itself and must print nothing. Windows are found in
+WAYLAND_DISPLAY, must choose Wayland by itself and must print nothing; with --platform it gets
+the QT_QPA_PLATFORM a user set too (wayland-egl), and must do the same, or the test is skipped
+where Qt cannot load that platform here. Windows are found in
 weston's scene graph and looked at on weston's own screenshots; the fade and the collapse, too
 quick for those, on the X screen that weston draws into."""
 
@@ -12,7 +14,7 @@ import contextlib
 
 from constants import (ARROWS, BACKDROP, LETTERS, PROMPT_TITLE, TILE_STARTS, WINDOW_SIZE)
 from display import Display
-from harness import Failure, eventually, pause, run_checks
+from harness import Failure, Skip, eventually, pause, run_checks
 from player import Player
 from reader import BoardReader
 from rules import is_lost, show, tiles_of
@@ -129,11 +131,21 @@ def collapse(checks, display, game):
     checks.expect(game.window() is None, "the window is gone")
 
 
+def check_platform_loads(game, platform):
+    """Skips the test, naming why, where Qt cannot load the platform the user chose."""
+    eventually(lambda: game.window() or game.process.poll() is not None,
+               "the game window, or the game's end")
+    output = game.output()
+    if game.window() is None and "Qt platform plugin" in output:
+        raise Skip(f"Qt's platform {platform} does not load here: {output.strip()}")
+
+
 def body(args, checks):
+    env = {"QT_QPA_PLATFORM": args.platform} if args.platform else {}
     with contextlib.ExitStack() as stack:
         if args.backend == "headless":
             weston = stack.enter_context(Weston(args, "headless"))
-            game = stack.enter_context(WaylandGame(weston, args.binary))
+            game = stack.enter_context(WaylandGame(weston, args.binary, env))
             check_window(checks, weston, game)
             pause(QUIET_SECONDS)
             game.alive()
@@ -144,7 +156,9 @@ def body(args, checks):
         weston = stack.enter_context(Weston(args, "x11", display))
         keyboard = stack.enter_context(KeyboardFocus(weston))
         fade = stack.enter_context(Frames(display, args.height // 2, args.width // 2, BACKGROUND))
-        game = stack.enter_context(WaylandGame(weston, args.binary))
+        game = stack.enter_context(WaylandGame(weston, args.binary, env))
+        if args.platform:
+            check_platform_loads(game, args.platform)
         board = check_window(checks, weston, game)
         fade.stop()
         check_fade(checks, fade)
@@ -171,6 +185,7 @@ def body(args, checks):
 
 def add_arguments(parser):
     parser.add_argument("--backend", choices=["headless", "x11"], default="headless")
+    parser.add_argument("--platform", help="a QT_QPA_PLATFORM of the user's (wayland-egl)")
 
 
 if __name__ == "__main__":

@@ -9,15 +9,15 @@ information box with the won text and Yes and No buttons. No keeps the board and
 each prompt of the rules answered No, for a stretch of moves; then Yes at the next won prompt
 starts a new game of two tiles."""
 
-import subprocess
 import time
 
 from constants import ARROWS, LOST_TEXT, PROMPT_TITLE, WON_TEXT
 from display import Display, Game, KeyPipe, ScreenArea
-from harness import Failure, LinePipe, eventually, run_checks, stop_process
+from harness import Failure, LinePipe, eventually, run_checks
 from player import Player
 from reader import BoardReader
 from rules import LOST, PLAYING, WON, is_opening, show, status, tiles_of
+from steps import reference_prompt
 
 # The player keeps its largest tile in the top-left corner, where the status check looks first;
 # a 2048 tile made elsewhere, or pushed out of the corner, can wait for the prompt.
@@ -40,22 +40,6 @@ class Chooser(LinePipe):
         if move not in ARROWS:
             raise Failure(f"the player has no move ({move!r}) for\n{show(board)}")
         return move
-
-
-def reference_prompt(display, program, text, label):
-    """The pixels of a stock message box with the prompt's title, the text, the information icon
-    and Yes and No, shown on the display by the prompt_reference program."""
-    process = subprocess.Popen([program, PROMPT_TITLE, text], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL,
-                               env={"DISPLAY": display.name, "XDG_RUNTIME_DIR": display.runtime})
-    try:
-        window = eventually(lambda: display.x.windows(name=PROMPT_TITLE),
-                            "the reference message box")[0]
-        image = display.grab_still(window)
-    finally:
-        stop_process(process)
-    display.keep(image, label)
-    return image
 
 
 class WonGame:
