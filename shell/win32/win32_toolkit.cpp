@@ -77,6 +77,11 @@ TileRef Win32Toolkit::loadWindow(const WindowForm& form) {
     for (const ControlForm& control : form.controls) {
         entry.nextControlId = std::max(entry.nextControlId, control.id + 1);
     }
+    if (form.onNarratePresent != nullptr) {
+        announcer_.narratePresentWith(entry.window->handle(), [narrate = form.onNarratePresent] {
+            return wideText(narrate());
+        });
+    }
     if (form.onCreated != nullptr) {
         form.onCreated();
     }

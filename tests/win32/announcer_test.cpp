@@ -28,7 +28,7 @@ public:
 };
 
 // What happens to the window, its announcer and the channel, one step at a time.
-enum class Event { Say, Show, Activate, StartListening, StopListening };
+enum class Event { Say, Present, Show, Activate, StartListening, StopListening };
 
 struct Step {
     Event event;
@@ -52,6 +52,10 @@ const Step kActivate{Event::Activate};
 Step say(const wchar_t* message) {
     return {Event::Say, message};
 }
+// The window's present narration from now on: the message, asked when told.
+Step present(const wchar_t* message) {
+    return {Event::Present, message};
+}
 
 const Story kStories[] = {
     {"SaidAtOnceWhereShownAndHeard",
@@ -72,6 +76,16 @@ const Story kStories[] = {
      {kListen, say(L"New game."), kShow, kActivate, kActivate, kDeafen, kListen},
      {L"New game."}},
     {"TheFocusAloneSaysNothingUnheard", {say(L"New game."), kShow, kActivate}, {}},
+    {"AListenerFromTheStartHearsThePresentAtTheFirstFocus",
+     {kListen, present(L"New game."), kShow, kActivate, say(L"Up.")},
+     {L"New game.", L"Up."}},
+    {"ALateListenerHearsThePresentAndNothingOlder",
+     {present(L"New game."), kShow, kActivate, say(L"Up."), present(L"Board: 4."), kListen},
+     {L"Board: 4."}},
+    {"AListenerThatComesBackHearsThePresentAgain",
+     {present(L"New game."), kShow, kActivate, kListen, kDeafen, say(L"Up."), present(L"Board: 8."),
+      kListen},
+     {L"New game.", L"Board: 8."}},
 };
 
 class Announcements : public ::testing::TestWithParam<Story> {};
@@ -82,10 +96,19 @@ TEST_P(Announcements, ReachTheChannelWhenHeard) {
     TestChannel channel;
     channel.expectedWindow = window.handle();
     Announcer announcer(channel);
+    std::wstring presentNow;
+    bool presentGiven = false;
     for (const Step& step : GetParam().steps) {
         switch (step.event) {
             case Event::Say:
                 announcer.say(window.handle(), step.message);
+                break;
+            case Event::Present:
+                presentNow = step.message;
+                if (!presentGiven) {
+                    presentGiven = true;
+                    announcer.narratePresentWith(window.handle(), [&] { return presentNow; });
+                }
                 break;
             case Event::Show:
                 window.show();
