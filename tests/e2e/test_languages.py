@@ -34,6 +34,8 @@ CASES = [
     ("a locale the machine lacks, LANGUAGE malformed", {"LANG": "xx_YY.UTF-8", "LANGUAGE": "::"},
      ENGLISH),
     ("LANGUAGE empty", {"LANGUAGE": "", "LANG": "C.UTF-8"}, ENGLISH),
+    ("a territory alone, a script that disagrees with the territory, French",
+     {"LANGUAGE": "_CN:zh-Hant-CN:fr", "LANG": "zh_CN.UTF-8"}, ENGLISH),
 ]
 
 
