@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the Windows executable under Wine, played with real key and mouse events on
 the test's X display in a Wine prefix of the test's own (wine.py), one case a run: the window and
-its play, a game lost in a language, the installer. The binary argument is the tests' own Windows
-program, window_texts.exe, which reads dialogs and shows the stock message box."""
+its play, a game lost in a language, storms of input, the installer. The binary argument is the
+tests' own Windows program, window_texts.exe, which reads dialogs and shows the stock message
+box."""
 
 import glob
 import os
@@ -10,13 +11,15 @@ import random
 import re
 import subprocess
 
-from constants import (ARROWS, CORNER_ELLIPSE, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_STARTS,
-                       TITLE, WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
+import test_storm
+
+from constants import (ARROWS, CORNER_ELLIPSE, LETTERS, LOST_TEXT, PROMPT_TITLE, TILE_SIZE,
+                       TILE_STARTS, TITLE, WAIT_TIMEOUT, WINDOW_SIZE, formula_place)
 from harness import Failure, Skip, eventually, pause, run_checks, stop_process
 from display import Display
 from player import Player
 from reader import BoardReader
-from rules import is_lost, is_opening, show
+from rules import is_lost, is_opening, show, tiles_of
 from steps import DRAGS, check_drag, check_held_key, check_right_button, play_until_prompt
 from window_checks import (check_fade_in, check_shape, check_shape_and_backdrop, check_tiles,
                            record_opacity, shape_rows)
@@ -38,6 +41,8 @@ LANGUAGES = {
     None: ("English", "^[&A-Za-z]+$", False),
     "zh_CN": ("Chinese", "[\u4e00-\u9fff]", True),
 }
+# Storm rounds: fewer than on Linux, each game under Wine being slower to read.
+STORM_ROUNDS = 8
 INSTALL_DIR = r"C:\Games\Ulvreth2048"
 # The installer and uninstaller on a busy machine.
 INSTALL_TIMEOUT = 120
@@ -160,6 +165,42 @@ def check_window(args, checks, display, wine, executable):
             close(display, game)
             checks.equal(game.wait_exit(), 0, f"exit code after {name}")
             checks.equal(display.geometry(window), None, f"the window is gone after {name}")
+
+
+def storm_keys(count):
+    """An xdotool command line of count random key releases, with and without modifiers."""
+    return ["key", "--delay", "1"] + [test_storm.random_key() for _ in range(count)]
+
+
+def check_storm(args, checks, display, wine, executable):
+    """Keys of every kind while the window fades in; rounds of keys and right-button releases
+    over the backdrop, each followed by a drag, as on Linux (test_storm.py); keys while the window
+    collapses. The game neither ends nor hangs before the collapse, which ends it with 0 and no
+    output."""
+    with WineGame(display, wine, executable) as game:
+        game.find_window()
+        game.focus()
+        display.xdotool(*storm_keys(test_storm.KEYS_PER_ROUND))
+        reader = BoardReader.of(game)
+        board = reader.read_settled("after keys during the fade-in")
+        checks.expect(len(tiles_of(board)) >= 2, "keys during the fade-in leave a board",
+                      show(board))
+        origin = game.geometry()[:2]
+        for round_number in range(1, STORM_ROUNDS + 1):
+            game.focus()
+            test_storm.storm_round(display, origin)
+            origin = test_storm.drag(display, game, (args.width, args.height))
+            before, board = board, reader.read_settled()
+            checks.expect(len(tiles_of(board)) >= 2 and sum(tiles_of(board)) >= sum(
+                tiles_of(before)), f"after round {round_number}: at least two tiles, no smaller "
+                "sum", f"before:\n{show(before)}\nafter:\n{show(board)}")
+            if is_lost(board):
+                board = test_storm.answer_lost_board(checks, game, reader, board, round_number)
+        tile = TILE_STARTS[2] + TILE_SIZE // 2
+        display.xdotool("mousemove", origin[0] + tile, origin[1] + tile, "click", 3,
+                        *storm_keys(test_storm.KEYS_PER_ROUND))
+        checks.equal(game.wait_exit(), 0, "exit code after keys during the collapse")
+        checks.equal(game.output(), "", "the game's output")
 
 
 def show_control(display, wine, helper, text, executable):
@@ -359,12 +400,14 @@ def body(args, checks):
             check_window(args, checks, display, wine, executable)
         elif args.case == "lost":
             check_lost(args, checks, display, wine, executable)
+        elif args.case == "storm":
+            check_storm(args, checks, display, wine, executable)
         else:
             check_installer(args, checks, display, wine, build)
 
 
 def add_arguments(parser):
-    parser.add_argument("--case", choices=("window", "lost", "installer"), required=True)
+    parser.add_argument("--case", choices=("window", "lost", "storm", "installer"), required=True)
     parser.add_argument("--win32", default="", help="the 32-bit Windows build folder")
     parser.add_argument("--win64", default="", help="the 64-bit Windows build folder")
     parser.add_argument("--language", choices=[name for name in LANGUAGES if name])
