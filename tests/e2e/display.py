@@ -11,7 +11,8 @@ import time
 from Xlib import X
 
 from constants import PROMPT_TITLE, TITLE, TOOL_TIMEOUT, WAIT_TIMEOUT, WINDOW_SIZE
-from harness import Failure, LinePipe, ScreenSource, eventually, stop_process, test_env
+from harness import (Failure, LinePipe, ScreenSource, eventually, made_in_tmp, stop_process,
+                     test_env)
 from services import LineService, Service, SessionBus
 from xclient import XClient
 
@@ -22,8 +23,18 @@ CONTROL_QUIET = 0.5
 I3_CONFIG = "# i3 config file (v4)\nfont pango:monospace 8\n"
 
 
+def file_id(path):
+    """What tells a file from another made later at the same path, or None where none is."""
+    try:
+        info = os.lstat(path)
+    except FileNotFoundError:
+        return None
+    return (info.st_dev, info.st_ino, info.st_ctime_ns)
+
+
 class Xvfb(LineService):
-    """An X server of one screen on a free display number; ready once it reports the number."""
+    """An X server of one screen on a free display number; ready once it reports the number, when
+    its lock file and socket in /tmp are recorded (harness.made_in_tmp)."""
 
     name = "Xvfb"
     tools = ("Xvfb", "xdotool")
@@ -31,6 +42,33 @@ class Xvfb(LineService):
     def __init__(self, artifacts, env, width, height):
         super().__init__(artifacts, env)
         self.width, self.height = width, height
+        self.files = self.socket_id = None
+
+    def ready(self):
+        number = super().ready()
+        if number:
+            self.files = (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}")
+            made_in_tmp(*self.files)
+            self.socket_id = file_id(self.files[1])
+        return number
+
+    def stop(self):
+        """Stops it; the lock file and socket of a server that could not remove them, ended by
+        SIGKILL, are removed: the lock where it names this server, the socket where it is the
+        one this server made."""
+        super().stop()
+        if self.files is None:
+            return
+        lock, socket = self.files
+        try:
+            with open(lock) as text:
+                if int(text.read().strip() or 0) == self.process.pid:
+                    os.unlink(lock)
+        except (OSError, ValueError):
+            pass
+        if self.socket_id is not None and file_id(socket) == self.socket_id:
+            with contextlib.suppress(FileNotFoundError):
+                os.unlink(socket)
 
     def command(self):
         return ["Xvfb", "-displayfd", str(self.pipe.write_end), "-noreset", "-nolisten", "tcp",

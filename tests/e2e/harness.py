@@ -26,6 +26,7 @@ from constants import SKIPPED, WAIT_TIMEOUT
 SESSION_PREFIXES = ("QT_", "XDG_", "DBUS_", "AT_SPI_", "GTK_", "GDK_", "KDE_", "GNOME_",
                     "FONTCONFIG_", "WAYLAND_")
 SESSION_NAMES = ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "DESKTOP_SESSION")
+TMP_RECORD = "ULVRETH_E2E_TMP_RECORD"
 OWN_FOLDERS = {"XDG_CONFIG_HOME": "config", "XDG_CACHE_HOME": "cache", "XDG_DATA_HOME": "data"}
 
 
@@ -35,6 +36,11 @@ class Failure(AssertionError):
 
 class Skip(Exception):
     """The machine lacks something a test needs."""
+
+
+class DeadlinePassed(BaseException):
+    """The test's own deadline passed: it ends, cleaning up, before its runner kills it. No
+    handler of Failure or Exception stops it."""
 
 
 def require(*tools):
@@ -56,6 +62,16 @@ def own_environment(home):
         os.environ[name] = os.path.join(home, folder)
         os.mkdir(os.environ[name], 0o700)
     return os.environ["XDG_RUNTIME_DIR"]
+
+
+def made_in_tmp(*paths):
+    """Records paths that a program of the test makes in /tmp, where the temporary folder the
+    test command gives cannot hold them, in the file ULVRETH_E2E_TMP_RECORD names (if any): the
+    test command checks at its end that none is left."""
+    record = os.environ.get(TMP_RECORD)
+    if record:
+        with open(record, "a") as out:
+            out.writelines(f"{path}\n" for path in paths)
 
 
 def test_env():
@@ -185,17 +201,24 @@ class Checks:
         return 0
 
 
+def deadline_passed(*_):
+    raise DeadlinePassed()
+
+
 def run_checks(name, body, add_arguments=None, tools=()):
     """Parses the common arguments (and those add_arguments(parser) adds), runs body(args,
     checks) and exits with its verdict. name is a string or made from the arguments. The test is
     skipped, saying why, when a tool (tools, or made from the arguments) or anything a service
-    needs is missing. args.home is a temporary home folder, args.runtime its XDG runtime folder,
-    args.manager the window manager to run (openbox with --wm)."""
+    needs is missing; with --deadline, it stops once that many seconds have passed, cleaning up
+    as it does at its end. args.home is a temporary home folder, args.runtime its XDG runtime
+    folder, args.manager the window manager to run (openbox with --wm)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--wm", action="store_true", help="run under openbox")
     parser.add_argument("--artifacts")
+    parser.add_argument("--deadline", type=float,
+                        help="seconds after which the test stops, cleaning up after itself")
     if add_arguments is not None:
         add_arguments(parser)
     args = parser.parse_args()
@@ -207,6 +230,9 @@ def run_checks(name, body, add_arguments=None, tools=()):
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))  # clean up on CTest's timeout
+    if args.deadline:
+        signal.signal(signal.SIGALRM, deadline_passed)
+        signal.setitimer(signal.ITIMER_REAL, args.deadline)
     processes.adopt_orphans()
     checks = Checks(f"{name} {args.size}" + (" openbox" if args.wm else ""))
     try:
@@ -219,7 +245,10 @@ def run_checks(name, body, add_arguments=None, tools=()):
                 checks.expect(False, f"aborted: {failure}")
             except FileNotFoundError as error:  # a missing tool is a Skip, raised by require
                 checks.expect(False, f"aborted: no such file {error.filename}")
+            except DeadlinePassed:
+                checks.expect(False, f"aborted: the test's deadline of {args.deadline:g} s passed")
             finally:
+                signal.setitimer(signal.ITIMER_REAL, 0)
                 for left in processes.sweep():
                     print(f"ended at the test's end, still running: {left}", flush=True)
     except Skip as skip:

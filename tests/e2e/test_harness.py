@@ -199,12 +199,46 @@ def run_game_case(args, checks):
         checks.equal(game.output(), "", "the game's output")
 
 
-def run_case(args, case, env=None):
+def lock_holder(number):
+    """The pid an X display's lock file names, or None."""
+    try:
+        with open(f"/tmp/.X{number}-lock") as text:
+            return int(text.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
+def socket_inode(number):
+    """The inode of an X display's socket, or None."""
+    try:
+        return os.stat(f"/tmp/.X11-unix/X{number}").st_ino
+    except OSError:
+        return None
+
+
+def check_deadline(checks, args):
+    """A test whose deadline passes, its X server killed, fails saying so and leaves no folder,
+    process, lock file or socket behind."""
+    ran, _ = run_case(args, "deadline", extra=["--deadline", "3"])
+    checks.expect(ran.returncode == 1
+                  and "aborted: the test's deadline of 3 s passed" in ran.stdout,
+                  "a test past its deadline fails, saying so")
+    found = re.search(r"^left: (\S+) (\d+) (\d+) (\d+) (\d+)$", ran.stdout, re.M)
+    if not checks.expect(found is not None, "it names what it made"):
+        return
+    home, server, number, bus, socket = found.groups()
+    checks.expect(not os.path.exists(home), "its home is removed")
+    checks.expect(gone(int(server)) and gone(int(bus)), "its X server and bus are ended")
+    checks.expect(lock_holder(number) != int(server) and socket_inode(number) != int(socket),
+                  "the lock file and socket of its killed X server are removed")
+
+
+def run_case(args, case, env=None, extra=()):
     """This test run again for one case, as the leader of a process group that another program
     of this test's joins, as a pipeline's tee joins the group of the command run by hand; its
     completed process and whether that other program outlived it."""
     command = [sys.executable, "-B", __file__, args.binary, "--case", case,
-               "--artifacts", os.path.join(args.artifacts, case)]
+               "--artifacts", os.path.join(args.artifacts, case), *extra]
     child = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, process_group=0)
     other = subprocess.Popen(["sleep", "600"], process_group=child.pid)
@@ -247,6 +281,13 @@ def run_case_body(args, checks):
         require(MISSING_TOOL)
     elif args.case == "missing-file":
         open(MISSING_FILE).close()
+    elif args.case == "deadline":
+        with Display(args) as display, SessionBus(args.artifacts, test_env()) as bus:
+            socket = display.xvfb.files[1]
+            print(f"left: {args.home} {display.xvfb.process.pid} {display.number} "
+                  f"{bus.process.pid} {os.stat(socket).st_ino}", flush=True)
+            display.xvfb.kill()
+            eventually(lambda: False, "nothing: the test's deadline", timeout=WAIT_TIMEOUT * 10)
     elif args.case == "game":
         run_game_case(args, checks)
     elif args.case == "left-daemon":
@@ -274,8 +315,9 @@ def body(args, checks):
     check_daemon(checks, args)
     check_cases(checks, args)
     check_desktop_session(checks, args)
+    check_deadline(checks, args)
 
 
 if __name__ == "__main__":
     run_checks("harness", body, lambda parser: parser.add_argument(
-        "--case", choices=("missing-tool", "missing-file", "left-daemon", "game")))
+        "--case", choices=("missing-tool", "missing-file", "left-daemon", "game", "deadline")))
