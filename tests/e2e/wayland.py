@@ -13,7 +13,7 @@ import tempfile
 
 from constants import TITLE, TOOL_TIMEOUT
 from display import GameProcess
-from harness import Failure, ScreenSource, test_env
+from harness import Failure, ScreenSource, made_in_tmp, test_env
 from services import Service
 from xclient import Image
 
@@ -191,8 +191,13 @@ class Sway(Service):
         self.width, self.height, self.x_display = args.width, args.height, x_display
 
     def prepare(self):
-        # Its own home in /tmp, which nobody can reach when the test runs as root.
-        self.folder = tempfile.TemporaryDirectory(prefix="ulvreth-sway-")
+        # Its own home; in /tmp, where the user nobody reaches it, when the test runs as root
+        # (recorded).
+        root = os.geteuid() == 0
+        self.folder = tempfile.TemporaryDirectory(prefix="ulvreth-sway-",
+                                                  dir="/tmp" if root else None)
+        if root:
+            made_in_tmp(self.folder.name)
         self.home = self.folder.name
         self.runtime = os.path.join(self.home, "runtime")
         os.makedirs(self.runtime, mode=0o700)
