@@ -2,11 +2,13 @@
 # Installs what is missing, builds, and runs every test in phases: the ordinary build (plain); the
 # Debian package's configuration (scripts/package.sh), its suite but the end-to-end runs, lintian
 # included (package); that suite built by Clang (clang); the whole suite under the asan and tsan
-# presets (build-*/), tsan's inside a D-Bus session bus of its own (dbus-run-session), as on a
-# desktop; the Windows program cross-built for 32-bit x86 and x64, its suites and the end-to-end
-# runs under Wine (windows). All with warnings as errors. --quick runs the plain phase alone.
-# Each phase prints how long it took; a failed phase does not stop the later ones but fails the
-# script; the last line counts the tests passed, failed and skipped in all phases.
+# presets (build-*/); the Windows program cross-built for 32-bit x86 and x64, its suites and the
+# end-to-end runs under Wine (windows). All with warnings as errors. --quick runs the plain phase
+# alone. Temporary files of the tests and of the tools they run go to build/tmp; at the end, any
+# file that the tests recorded making in /tmp (an X server's lock file and socket) and left there
+# fails the script, named. Each phase prints how long it took; a failed phase does not stop the
+# later ones but fails the script; the last line counts the tests passed, failed and skipped in
+# all phases.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 quick=false
@@ -16,6 +18,8 @@ fi
 scripts/install-deps.sh scripts/packages-play.txt scripts/packages-build.txt \
     scripts/packages-test.txt || exit 1
 
+export TMPDIR="$PWD/build/tmp" ULVRETH_E2E_TMP_RECORD="$PWD/build/tmp/made-in-tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR" && : >"$ULVRETH_E2E_TMP_RECORD" || exit 1
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 passed=0 failed=0 skipped=0 phases=0 failed_phases=() summary=()
@@ -98,8 +102,20 @@ if [ "$quick" = false ]; then
     phase package package
     phase clang preset clang
     phase asan preset asan
-    phase tsan preset tsan dbus-run-session --
+    phase tsan preset tsan
     phase windows windows
+fi
+# What the tests recorded making in /tmp and is still there, the same file (stat's
+# device:inode:change time): a later file at that path is another program's.
+left_in_tmp=()
+while read -r id path; do
+    if [ "$(stat -c %d:%i:%Z "$path" 2>/dev/null)" = "$id" ]; then
+        left_in_tmp+=("$path")
+    fi
+done <"$ULVRETH_E2E_TMP_RECORD"
+if [ ${#left_in_tmp[@]} -gt 0 ]; then
+    failed_phases+=(tmp)
+    summary+=("left in /tmp by the tests: ${left_in_tmp[*]}")
 fi
 echo "=== summary"
 printf '%s\n' "${summary[@]}"

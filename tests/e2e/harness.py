@@ -9,6 +9,7 @@ The test's environment is its own (own_environment): a desktop session's variabl
 from it and its home, config, cache and data folders lie in the test's temporary home."""
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -65,13 +66,18 @@ def own_environment(home):
 
 
 def made_in_tmp(*paths):
-    """Records paths that a program of the test makes in /tmp, where the temporary folder the
-    test command gives cannot hold them, in the file ULVRETH_E2E_TMP_RECORD names (if any): the
-    test command checks at its end that none is left."""
+    """Records paths that a program of the test has made in /tmp, where the temporary folder the
+    test command gives cannot hold them, in the file ULVRETH_E2E_TMP_RECORD names (if any), each
+    with what tells it from a later file of that path (device:inode:change time, as stat -c
+    %d:%i:%Z gives it): the test command checks at its end that none is left."""
     record = os.environ.get(TMP_RECORD)
-    if record:
-        with open(record, "a") as out:
-            out.writelines(f"{path}\n" for path in paths)
+    if not record:
+        return
+    with open(record, "a") as out:
+        for path in paths:
+            with contextlib.suppress(FileNotFoundError):
+                info = os.lstat(path)
+                out.write(f"{info.st_dev}:{info.st_ino}:{int(info.st_ctime)} {path}\n")
 
 
 def test_env():
