@@ -65,6 +65,21 @@ def own_environment(home):
     return os.environ["XDG_RUNTIME_DIR"]
 
 
+HOME_PREFIX = "ulvreth-e2e-"
+# The deepest socket a test makes below its home (a session bus's), and the longest path a socket
+# can have (sun_path, less its terminating NUL).
+SOCKET_BELOW_HOME = len("/runtime/ulvreth-bus-12345678/socket")
+SOCKET_PATH_MAX = 107
+
+
+def home_parent():
+    """Where a test's home is made: the temporary folder the test command gives, unless a build
+    folder's long path would make the sockets in the home too long to bind; /tmp then."""
+    given = tempfile.gettempdir()
+    home = os.path.join(given, HOME_PREFIX + "12345678")
+    return given if len(home) + SOCKET_BELOW_HOME <= SOCKET_PATH_MAX else "/tmp"
+
+
 def made_in_tmp(*paths):
     """Records paths that a program of the test has made in /tmp, where the temporary folder the
     test command gives cannot hold them, in the file ULVRETH_E2E_TMP_RECORD names (if any), each
@@ -242,7 +257,9 @@ def run_checks(name, body, add_arguments=None, tools=()):
     processes.adopt_orphans()
     checks = Checks(f"{name} {args.size}" + (" openbox" if args.wm else ""))
     try:
-        with tempfile.TemporaryDirectory(prefix="ulvreth-e2e-") as home:
+        with tempfile.TemporaryDirectory(prefix=HOME_PREFIX, dir=home_parent()) as home:
+            if os.path.dirname(home) != tempfile.gettempdir():
+                made_in_tmp(home)
             args.home, args.runtime = home, own_environment(home)
             try:
                 require(*(tools(args) if callable(tools) else tools))
