@@ -163,28 +163,23 @@ int Win32Toolkit::height(TileRef control) {
     return geometryOf(control).height;
 }
 
+void Win32Toolkit::setOne(TileRef control, int LogicalRect::*field, int value) {
+    LogicalRect rect = geometryOf(control);
+    rect.*field = value;
+    setGeometryOf(control, rect);
+}
+
 void Win32Toolkit::setLeft(TileRef control, int value) {
-    LogicalRect rect = geometryOf(control);
-    rect.left = value;
-    setGeometryOf(control, rect);
+    setOne(control, &LogicalRect::left, value);
 }
-
 void Win32Toolkit::setTop(TileRef control, int value) {
-    LogicalRect rect = geometryOf(control);
-    rect.top = value;
-    setGeometryOf(control, rect);
+    setOne(control, &LogicalRect::top, value);
 }
-
 void Win32Toolkit::setWidth(TileRef control, int value) {
-    LogicalRect rect = geometryOf(control);
-    rect.width = value;
-    setGeometryOf(control, rect);
+    setOne(control, &LogicalRect::width, value);
 }
-
 void Win32Toolkit::setHeight(TileRef control, int value) {
-    LogicalRect rect = geometryOf(control);
-    rect.height = value;
-    setGeometryOf(control, rect);
+    setOne(control, &LogicalRect::height, value);
 }
 
 void Win32Toolkit::move(TileRef control, int left, int top) {

@@ -86,6 +86,8 @@ private:
     Label& label(TileRef control) const;
     LogicalRect geometryOf(TileRef control) const;
     void setGeometryOf(TileRef control, const LogicalRect& rect);
+    // Writes one of the control's place and size, the others kept.
+    void setOne(TileRef control, int LogicalRect::*field, int value);
     // What both ways of ending do first: workers stopped, then the at-exit routines.
     void endRun();
 
