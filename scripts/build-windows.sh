@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its tests for 32-bit x86 and x64 (presets win32 and win64:
 # Release, warnings as errors) into build-win32/ and build-win64/, the 32-bit tests only where the
-# machine runs 32-bit programs, then makes each one's portable
-# ZIP and installer with CPack there and prints their paths. Testing is scripts/test.sh's windows
-# phase.
+# machine runs 32-bit programs, then makes each one's portable ZIP and installer with CPack there
+# and prints their paths. Testing is scripts/test.sh's windows phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages-windows.txt
