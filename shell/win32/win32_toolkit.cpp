@@ -271,14 +271,8 @@ void Win32Toolkit::setOpacity(NativeHandle handle, int alpha) {
 }
 
 WindowRect Win32Toolkit::windowRect(NativeHandle handle) {
-    GameWindow& target = windowOf(handle);
-    RECT rect;
-    GetWindowRect(target.handle(), &rect);
-    const DisplayScale& scale = target.scale();
-    const int left = scale.toLogical(rect.left);
-    const int top = scale.toLogical(rect.top);
-    return {left, top, left + scale.toLogical(rect.right - rect.left),
-            top + scale.toLogical(rect.bottom - rect.top)};
+    const LogicalRect rect = windowOf(handle).geometry();
+    return {rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
 }
 
 void Win32Toolkit::setRoundRectShape(NativeHandle handle, int right, int bottom, int cornerWidth,
