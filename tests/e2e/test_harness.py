@@ -19,7 +19,7 @@ import sys
 import time
 
 import processes
-from display import WINDOW_MANAGERS, Display, Game, Manager, WindowManager
+from display import WINDOW_MANAGERS, Display, Game, Manager, WindowManager, file_id
 from constants import WAIT_TIMEOUT, WINDOW_SIZE
 from harness import (Failure, eventually, group_gone, require, run_checks, stop_process,
                      test_env)
@@ -208,12 +208,11 @@ def lock_holder(number):
         return None
 
 
-def socket_inode(number):
-    """The inode of an X display's socket, or None."""
-    try:
-        return os.stat(f"/tmp/.X11-unix/X{number}").st_ino
-    except OSError:
-        return None
+def socket_id(number):
+    """What tells an X display's socket from another made later at the same path (an inode
+    alone does not: a server started meanwhile by a parallel test may reuse it), or None."""
+    found = file_id(f"/tmp/.X11-unix/X{number}")
+    return found and f"{found[1]}.{found[2]}"
 
 
 def check_deadline(checks, args):
@@ -223,13 +222,13 @@ def check_deadline(checks, args):
     checks.expect(ran.returncode == 1
                   and "aborted: the test's deadline of 3 s passed" in ran.stdout,
                   "a test past its deadline fails, saying so")
-    found = re.search(r"^left: (\S+) (\d+) (\d+) (\d+) (\d+)$", ran.stdout, re.M)
+    found = re.search(r"^left: (\S+) (\d+) (\d+) (\d+) (\S+)$", ran.stdout, re.M)
     if not checks.expect(found is not None, "it names what it made"):
         return
     home, server, number, bus, socket = found.groups()
     checks.expect(not os.path.exists(home), "its home is removed")
     checks.expect(gone(int(server)) and gone(int(bus)), "its X server and bus are ended")
-    checks.expect(lock_holder(number) != int(server) and socket_inode(number) != int(socket),
+    checks.expect(lock_holder(number) != int(server) and socket_id(number) != socket,
                   "the lock file and socket of its killed X server are removed")
 
 
@@ -283,9 +282,8 @@ def run_case_body(args, checks):
         open(MISSING_FILE).close()
     elif args.case == "deadline":
         with Display(args) as display, SessionBus(args.artifacts, test_env()) as bus:
-            socket = display.xvfb.files[1]
             print(f"left: {args.home} {display.xvfb.process.pid} {display.number} "
-                  f"{bus.process.pid} {os.stat(socket).st_ino}", flush=True)
+                  f"{bus.process.pid} {socket_id(display.number)}", flush=True)
             display.xvfb.kill()
             eventually(lambda: False, "nothing: the test's deadline", timeout=WAIT_TIMEOUT * 10)
     elif args.case == "game":
