@@ -57,8 +57,13 @@ phase() {
 }
 
 # The end-to-end runs of the Windows program under Wine (label wine) are the windows phase's.
+# Those runs spend about half their time waiting on the game's timed steps and on the servers, so
+# one test more than the cores keeps the cores busy. Under the sanitizers, which slow the game
+# several times over, the fade's frames grow too few to sample with one more: those phases keep
+# one test per core.
 plain() {
-    scripts/build.sh && ctest --test-dir build --output-on-failure -j "$(nproc)" -LE wine
+    scripts/build.sh &&
+        ctest --test-dir build --output-on-failure -j "$(($(nproc) + 1))" -LE wine
 }
 package() {
     scripts/package.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
