@@ -6,8 +6,17 @@
 // that title and text, the information icon and Yes and No, in the controls that PROGRAM's manifest
 // asks for, and exits with the answer (IDYES 6, IDNO 7). "region SIZE ELLIPSE" prints the
 // rectangles, "left top width height" a line, of GDI's round rectangle of SIZE x SIZE pixels with
-// an ELLIPSE x ELLIPSE corner ellipse, as a window's region of that size has it.
+// an ELLIPSE x ELLIPSE corner ellipse, as a window's region of that size has it. "edit CLASS"
+// prints the text of the first Edit control of the visible top-level window of window class CLASS,
+// asked of its program by WM_GETTEXT (which GetWindowText does not send across programs), in UTF-8;
+// it exits with 1 when there is no such control. "bare TITLE" shows a window with that title and
+// no input method context, until it is closed. "context TITLE HOOK" prints "none" or "some": the
+// input method context of the top-level window with that title, as its own thread sees it, asked
+// through the hook DLL HOOK (input_context_hook.cpp, of this program's architecture); it exits with
+// 1 when there is no such window, 3 when the hook cannot be set or does not answer.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <imm.h>
 
 #include <string>
 #include <vector>
@@ -61,6 +70,121 @@ BOOL CALLBACK listWindow(HWND window, LPARAM searched) {
     return TRUE;
 }
 
+struct EditSearch {
+    const wchar_t* kind;
+    HWND edit;
+};
+
+BOOL CALLBACK findEdit(HWND window, LPARAM searched) {
+    auto* search = reinterpret_cast<EditSearch*>(searched);
+    wchar_t kind[256] = {};
+    GetClassNameW(window, kind, 256);
+    if (!IsWindowVisible(window) || std::wstring(kind) != search->kind) {
+        return TRUE;
+    }
+    search->edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    return search->edit == nullptr;
+}
+
+// The text of a window of another program, or nothing when it does not answer.
+std::wstring editText(HWND edit) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        return L"";
+    }
+    std::vector<wchar_t> text(length + 1);
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    return std::wstring(text.data(), copied);
+}
+
+constexpr const wchar_t* kContextAsked = L"ulvreth-input-context";
+// How long the hook has to answer: the window's thread may be busy painting.
+constexpr DWORD kContextTimeout = 10000;
+
+LRESULT CALLBACK bareWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int showBare(const wchar_t* title) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = bareWindow;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = L"WindowTextsBare";
+    RegisterClassW(&windowClass);
+    const HWND window =
+        CreateWindowExW(0, windowClass.lpszClassName, title, WS_POPUP | WS_VISIBLE, 0, 0, 240, 120,
+                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr) {
+        return 3;
+    }
+    ImmAssociateContextEx(window, nullptr, 0);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+// 2 for a context, 1 for none, 0 when the hook gave no answer.
+int askContext(HWND window, HHOOK hook) {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue the answer comes to
+    const UINT asked = RegisterWindowMessageW(kContextAsked);
+    PostMessageW(window, asked, GetCurrentThreadId(), 0);
+    const DWORD start = GetTickCount();
+    int answer = 0;
+    while (answer == 0) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= kContextTimeout ||
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kContextTimeout - spent, QS_POSTMESSAGE) !=
+                WAIT_OBJECT_0) {
+            break;
+        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == asked) {
+                answer = static_cast<int>(message.lParam);
+            }
+        }
+    }
+    UnhookWindowsHookEx(hook);
+    return answer;
+}
+
+// Prints the input method context of the window with that title, asked through the hook DLL.
+int context(const wchar_t* title, const wchar_t* hookPath) {
+    const HWND window = FindWindowW(nullptr, title);
+    if (window == nullptr) {
+        return 1;
+    }
+    const HMODULE library = LoadLibraryW(hookPath);
+    const auto procedure = library == nullptr ? nullptr
+                                              : reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
+                                                    GetProcAddress(library, "askedForContext")));
+    const HHOOK hook = procedure == nullptr
+                           ? nullptr
+                           : SetWindowsHookExW(WH_GETMESSAGE, procedure, library,
+                                               GetWindowThreadProcessId(window, nullptr));
+    if (hook == nullptr) {
+        write(L"cannot hook the window's thread\n");
+        return 3;
+    }
+    const int answer = askContext(window, hook);
+    if (answer == 0) {
+        write(L"the hook did not answer\n");
+        return 3;
+    }
+    write(answer == 2 ? L"some\n" : L"none\n");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -99,6 +223,23 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
-    write(L"usage: window_texts list TITLE | show TITLE TEXT PROGRAM | region SIZE ELLIPSE\n");
+    if (mode == L"edit" && argc == 3) {
+        EditSearch search{argv[2], nullptr};
+        EnumWindows(findEdit, reinterpret_cast<LPARAM>(&search));
+        if (search.edit == nullptr) {
+            return 1;
+        }
+        write(editText(search.edit));
+        return 0;
+    }
+    if (mode == L"bare" && argc == 3) {
+        return showBare(argv[2]);
+    }
+    if (mode == L"context" && argc == 4) {
+        return context(argv[2], argv[3]);
+    }
+    write(
+        L"usage: window_texts list TITLE | show TITLE TEXT PROGRAM | region SIZE ELLIPSE | "
+        L"edit CLASS | bare TITLE | context TITLE HOOK\n");
     return 2;
 }
