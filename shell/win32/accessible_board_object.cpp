@@ -123,15 +123,7 @@ HRESULT AccessibleBoardObject::get_accChild(VARIANT childId, IDispatch** child) 
 }
 
 HRESULT AccessibleBoardObject::get_accName(VARIANT childId, BSTR* name) {
-    if (name == nullptr) {
-        return E_POINTER;
-    }
-    *name = nullptr;
-    BoardPlace place;
-    if (const HRESULT result = resolve(childId, place); FAILED(result)) {
-        return result;
-    }
-    return textAnswer(tree().name(place), name);
+    return textOf(childId, &BoardTree::name, name);
 }
 
 HRESULT AccessibleBoardObject::get_accValue(VARIANT childId, BSTR* value) {
@@ -139,7 +131,7 @@ HRESULT AccessibleBoardObject::get_accValue(VARIANT childId, BSTR* value) {
 }
 
 HRESULT AccessibleBoardObject::get_accDescription(VARIANT childId, BSTR* description) {
-    return noText(childId, description);
+    return textOf(childId, &BoardTree::description, description);
 }
 
 HRESULT AccessibleBoardObject::get_accRole(VARIANT childId, VARIANT* role) {
@@ -303,6 +295,20 @@ HRESULT AccessibleBoardObject::numberAnswer(const VARIANT& childId,
     }
     setNumber((tree().*property)(place), number);
     return S_OK;
+}
+
+HRESULT AccessibleBoardObject::textOf(const VARIANT& childId,
+                                      std::wstring (BoardTree::*property)(BoardPlace) const,
+                                      BSTR* text) const {
+    if (text == nullptr) {
+        return E_POINTER;
+    }
+    *text = nullptr;
+    BoardPlace place;
+    if (const HRESULT result = resolve(childId, place); FAILED(result)) {
+        return result;
+    }
+    return textAnswer((tree().*property)(place), text);
 }
 
 HRESULT AccessibleBoardObject::noText(const VARIANT& childId, BSTR* text) const {

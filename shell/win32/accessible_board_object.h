@@ -71,6 +71,9 @@ private:
     // A number the tree tells of a place this object knows.
     HRESULT numberAnswer(const VARIANT& childId, long (BoardTree::*property)(BoardPlace) const,
                          VARIANT* number) const;
+    // A text the tree tells of a place this object knows; S_FALSE where it is empty.
+    HRESULT textOf(const VARIANT& childId, std::wstring (BoardTree::*property)(BoardPlace) const,
+                   BSTR* text) const;
     // An answer of no text for a place this object knows.
     HRESULT noText(const VARIANT& childId, BSTR* text) const;
     // Where an answer is another place: a new object for it, or CHILDID_SELF for this one.

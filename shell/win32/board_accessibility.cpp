@@ -7,8 +7,8 @@
 #include "shell/win32/accessible_board_object.h"
 #include "shell/win32/board_tree.h"
 
-BoardAccessibility::BoardAccessibility(const BoardSource& source)
-    : source_(source), connection_(newOrFatal<BoardConnection>(source)) {}
+BoardAccessibility::BoardAccessibility(const BoardSource& source, ComOnDemand& com)
+    : source_(source), com_(com), connection_(newOrFatal<BoardConnection>(source)) {}
 
 BoardAccessibility::~BoardAccessibility() {
     disconnect();
@@ -17,7 +17,7 @@ BoardAccessibility::~BoardAccessibility() {
 LRESULT BoardAccessibility::onGetObject(WPARAM flags, LPARAM objectId) {
     // The id arrives as a 32-bit value, sign-extended or not.
     if (static_cast<DWORD>(objectId) != static_cast<DWORD>(OBJID_CLIENT) ||
-        connection_ == nullptr) {
+        connection_ == nullptr || !com_.ensure()) {
         return 0;
     }
     if (table_ == nullptr) {

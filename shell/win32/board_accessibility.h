@@ -1,7 +1,7 @@
 // The board window's side of Microsoft Active Accessibility: answers WM_GETOBJECT for the client
 // object with the board's table, raises a WinEvent for each cell whose name changes, and cuts
-// every object handed out when the window goes. Lives on the window's thread, on which COM must
-// be initialised (OleInitialize) for clients in other processes to reach the objects.
+// every object handed out when the window goes. Lives on the window's thread, on which it brings
+// COM up at the first WM_GETOBJECT, for clients in other processes to reach the objects.
 #pragma once
 
 #include <windows.h>
@@ -13,16 +13,17 @@
 
 #include "shell/win32/board_connection.h"
 #include "shell/win32/board_source.h"
+#include "shell/win32/com_on_demand.h"
 
 class BoardAccessibility {
 public:
-    explicit BoardAccessibility(const BoardSource& source);
+    BoardAccessibility(const BoardSource& source, ComOnDemand& com);
     ~BoardAccessibility();
     BoardAccessibility(const BoardAccessibility&) = delete;
     BoardAccessibility& operator=(const BoardAccessibility&) = delete;
 
     // The answer to WM_GETOBJECT for the client object; 0 for any other object, which the
-    // window passes on to DefWindowProcW.
+    // window passes on to DefWindowProcW, and where COM cannot come up.
     LRESULT onGetObject(WPARAM flags, LPARAM objectId);
     // After the board's declaration and after captions change: EVENT_OBJECT_NAMECHANGE for each
     // cell whose name differs from the last call's, or EVENT_OBJECT_REORDER for the table where
@@ -34,6 +35,7 @@ public:
 
 private:
     const BoardSource& source_;
+    ComOnDemand& com_;
     BoardConnection* connection_;
     // The table, made on the first WM_GETOBJECT and handed out at each.
     IAccessible* table_ = nullptr;

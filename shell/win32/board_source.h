@@ -1,11 +1,14 @@
 // What the window tells assistive technology about its board: the window, how many cells to a
-// row, and each cell's name and place. The game window answers it; the accessible objects and
-// the announcer read it.
+// row, each cell's name and place, and the running language's phrases. The game window answers
+// it; the accessible objects read it.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "shell/phrases.h"
 
 class BoardSource {
 public:
@@ -20,4 +23,6 @@ public:
     virtual std::wstring cellName(int index) const = 0;
     // Where the cell shows, in device pixels on the screen.
     virtual RECT cellScreenRect(int index) const = 0;
+    // A phrase in the running language, its places filled by the arguments (UTF-8).
+    virtual std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) const = 0;
 };

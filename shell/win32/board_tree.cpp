@@ -4,6 +4,7 @@
 #include <oleacc.h>
 
 #include "shell/fatal.h"
+#include "shell/win32/wide_text.h"
 
 int BoardTree::rowCount() const {
     const int count = source_.cellCount();
@@ -58,6 +59,16 @@ std::wstring BoardTree::name(BoardPlace place) const {
             break;
     }
     return source_.cellName(place.index);
+}
+
+std::wstring BoardTree::description(BoardPlace place) const {
+    if (place.kind != BoardPlace::Kind::Cell) {
+        return {};
+    }
+    const std::string row = std::to_string(place.index / columns() + 1);
+    const std::string column = std::to_string(place.index % columns() + 1);
+    return wideText(source_.phrase(Phrase::TileAtPlace,
+                                   {utf8Text(source_.cellName(place.index)), row, column}));
 }
 
 RECT BoardTree::location(BoardPlace place) const {

@@ -32,6 +32,9 @@ public:
     long state(BoardPlace place) const;
     // Empty for a row, which has no name.
     std::wstring name(BoardPlace place) const;
+    // A cell's name at its row and column, counted from 1 at the top left, in the running
+    // language's words for a tile's place; empty for the table and a row.
+    std::wstring description(BoardPlace place) const;
     // On the screen, in device pixels: the table fills the window's client area, a row spans its
     // cells.
     RECT location(BoardPlace place) const;

@@ -31,10 +31,21 @@ void becomeDpiAware() {
 }
 
 int primaryScreenDpi() {
-    using GetSystemDpi = UINT(WINAPI*)();
-    if (auto systemDpi = user32Function<GetSystemDpi>("GetDpiForSystem")) {
-        if (const UINT dpi = systemDpi(); dpi != 0) {
-            return static_cast<int>(dpi);
+    // The monitor's effective DPI follows a change of scale or of monitors made since sign-in,
+    // which the system DPI does not (Windows 8.1 and later).
+    static const auto monitorDpi = [] {
+        using GetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+        HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shcore == nullptr ? nullptr
+                                 : reinterpret_cast<GetDpiForMonitor>(reinterpret_cast<void*>(
+                                       GetProcAddress(shcore, "GetDpiForMonitor")));
+    }();
+    if (monitorDpi != nullptr) {
+        constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+        UINT x = 0, y = 0;
+        HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+        if (SUCCEEDED(monitorDpi(primary, kEffectiveDpi, &x, &y)) && y != 0) {
+            return static_cast<int>(y);
         }
     }
     HDC screen = GetDC(nullptr);

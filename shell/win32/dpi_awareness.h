@@ -7,7 +7,7 @@
 // Declares the process aware of each monitor's own DPI, as its manifest does; a process whose
 // awareness is already set keeps it.
 void becomeDpiAware();
-// The primary screen's DPI.
+// The primary monitor's DPI now.
 int primaryScreenDpi();
 // The DPI of the monitor that shows the window; the primary screen's where the system cannot
 // tell.

@@ -56,9 +56,10 @@ int modifiersNow() {
 }  // namespace
 
 GameWindow::GameWindow(HINSTANCE instance, const WindowForm& form, const LogicalRect& place,
-                       const DisplayScale& scale, Announcer& announcer)
+                       const DisplayScale& scale, Announcer& announcer, ComOnDemand& com)
     : scale_(scale),
       announcer_(announcer),
+      accessibility_(*this, com),
       onKeyReleased_(form.onKeyReleased),
       dragAnywhere_(form.dragAnywhere) {
     // The form lists the top of the stacking order first.
@@ -82,6 +83,7 @@ GameWindow::GameWindow(HINSTANCE instance, const WindowForm& form, const Logical
         fatalError("cannot create the window \"" + form.title + "\"");
     }
     ++windowsAlive;
+    liveRegion_ = std::make_unique<LiveRegion>(instance, handle_, com);
     // A layered window shows nothing until its opacity is first set.
     SetLayeredWindowAttributes(handle_, 0, 255, LWA_ALPHA);
     // The window may have been made at another DPI than the primary screen's.
@@ -160,6 +162,10 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_GETOBJECT:
+            // Whatever a client asks for first, the live region is annotated before the answer.
+            if (liveRegion_ != nullptr) {
+                liveRegion_->clientArrived();
+            }
             if (const LRESULT answer = accessibility_.onGetObject(wParam, lParam); answer != 0) {
                 return answer;
             }
@@ -378,4 +384,8 @@ RECT GameWindow::cellScreenRect(int index) const {
     RECT area = deviceRect(*cellLabel(index), scale_);
     MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&area), 2);
     return area;
+}
+
+std::string GameWindow::phrase(Phrase phrase, const std::vector<std::string>& arguments) const {
+    return toolkit().phrase(phrase, arguments);
 }

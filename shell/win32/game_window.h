@@ -15,9 +15,11 @@
 #include "shell/win32/announcer.h"
 #include "shell/win32/board_accessibility.h"
 #include "shell/win32/board_source.h"
+#include "shell/win32/com_on_demand.h"
 #include "shell/win32/display_scale.h"
 #include "shell/win32/label.h"
 #include "shell/win32/label_painter.h"
+#include "shell/win32/live_region.h"
 #include "shell/window_form.h"
 
 struct LogicalRect {
@@ -30,9 +32,10 @@ struct LogicalRect {
 class GameWindow : public BoardSource {
 public:
     // Creates the window hidden, at `place`, with the form's labels; runs no handler. The
-    // announcer learns when the window takes the focus and when a screen reader may have started.
+    // announcer learns when the window takes the focus and when a screen reader may have started;
+    // COM comes up through `com` when a client of assistive technology first asks for an object.
     GameWindow(HINSTANCE instance, const WindowForm& form, const LogicalRect& place,
-               const DisplayScale& scale, Announcer& announcer);
+               const DisplayScale& scale, Announcer& announcer, ComOnDemand& com);
     ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -76,6 +79,7 @@ public:
     int cellCount() const override { return static_cast<int>(boardCells_.size()); }
     std::wstring cellName(int index) const override;
     RECT cellScreenRect(int index) const override;
+    std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) const override;
 
     // How many windows of the program remain; the event loop ends when none does.
     static int liveWindows();
@@ -94,7 +98,9 @@ private:
     HWND handle_ = nullptr;
     DisplayScale scale_;
     Announcer& announcer_;
-    BoardAccessibility accessibility_{*this};
+    BoardAccessibility accessibility_;
+    // Where the announcements are read, made with the window.
+    std::unique_ptr<LiveRegion> liveRegion_;
     // Whether the cells' change is posted to be told.
     bool cellsChangePosted_ = false;
     KeyReleasedHandler onKeyReleased_;

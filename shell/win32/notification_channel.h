@@ -1,5 +1,6 @@
 // Where the window's announcements go: a screen reader's channel for messages to speak as they
-// come, which may have no one listening. UiaNotifications is the real one; tests give their own.
+// come, which may have no one listening. ScreenReaderChannel is the real one; tests give their
+// own.
 #pragma once
 
 #include <windows.h>

@@ -33,15 +33,11 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance)
     : instance_(instance), language_(userLanguage()), threadGate_(processThreadGate()) {
     setFatalReporter(showFatalReport);
     becomeDpiAware();
-    // Screen readers in other processes reach the board's objects through OLE.
-    oleInitialised_ = SUCCEEDED(OleInitialize(nullptr));
 }
 
 Win32Toolkit::~Win32Toolkit() {
     windows_.clear();
-    if (oleInitialised_) {
-        OleUninitialize();
-    }
+    com_.end();
 }
 
 int Win32Toolkit::run(int (*entry)()) {
@@ -73,7 +69,8 @@ TileRef Win32Toolkit::loadWindow(const WindowForm& form) {
         place.left = screenLeft() + (screenWidth() - form.width) / 2;
         place.top = screenTop() + (screenHeight() - form.height) / 2;
     }
-    entry.window = std::make_unique<GameWindow>(instance_, form, place, primaryScale(), announcer_);
+    entry.window =
+        std::make_unique<GameWindow>(instance_, form, place, primaryScale(), announcer_, com_);
     for (const ControlForm& control : form.controls) {
         entry.nextControlId = std::max(entry.nextControlId, control.id + 1);
     }

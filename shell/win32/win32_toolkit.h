@@ -14,9 +14,10 @@
 #include "shell/thread_gate.h"
 #include "shell/toolkit.h"
 #include "shell/win32/announcer.h"
+#include "shell/win32/com_on_demand.h"
 #include "shell/win32/game_window.h"
+#include "shell/win32/screen_reader_channel.h"
 #include "shell/win32/translated_phrases.h"
-#include "shell/win32/uia_notifications.h"
 
 class Win32Toolkit : public Toolkit {
 public:
@@ -92,10 +93,10 @@ private:
     void endRun();
 
     HINSTANCE instance_;
-    // Whether OLE came up here, to be taken down again.
-    bool oleInitialised_ = false;
-    UiaNotifications notifications_;
-    Announcer announcer_{notifications_};
+    // COM for screen readers in other processes, brought up when the first asks.
+    ComOnDemand com_;
+    ScreenReaderChannel screenReaders_;
+    Announcer announcer_{screenReaders_};
     const Language language_;
     // Thread of the toolkit only.
     std::map<std::uint32_t, WindowEntry> windows_;

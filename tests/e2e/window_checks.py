@@ -15,10 +15,10 @@ OPAQUE = 0xFFFFFFFF
 ALPHA_UNIT = OPAQUE // 255
 
 
-def record_opacity(display, window, timeout=WAIT_TIMEOUT):
+def record_opacity(display, window, timeout=WAIT_TIMEOUT, until=OPAQUE):
     """Every value of _NET_WM_WINDOW_OPACITY, read at each change of it, until the window is
-    opaque: the property set to that, or taken away once it was set (absent, it means opaque;
-    Wine takes it away)."""
+    opaque (the property set to that, or taken away once it was set: absent, it means opaque;
+    Wine takes it away), or until a value reaches until."""
     values = []
     with XClient(display.number) as x:
         x.select_events(window, X.PropertyChangeMask)
@@ -28,7 +28,7 @@ def record_opacity(display, window, timeout=WAIT_TIMEOUT):
             value = x.cardinals(window, "_NET_WM_WINDOW_OPACITY")
             if value or values:
                 values.append(value[0] if value else OPAQUE)
-            if (values and values[-1] == OPAQUE) or time.monotonic() > deadline:
+            if (values and values[-1] >= until) or time.monotonic() > deadline:
                 break
             # The next change of the opacity, passing over other properties' changes.
             while not any(event.type == X.PropertyNotify and event.atom == opacity

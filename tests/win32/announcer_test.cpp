@@ -1,14 +1,17 @@
 // A window's announcements: when each message reaches a channel of the test's (at once, after the
-// window first takes the focus, once someone listens; only the last one waiting), and the UI
-// Automation channel under whatever system runs the test: it raises a notification where the
-// system can, and says nothing and fails nothing where the library or its function is missing.
+// window first takes the focus, once someone listens; only the last one waiting); the channel to
+// screen readers, where only the system's screen-reader flag counts as someone listening and a
+// message reaches the window's live region; and the announcer on that channel, heard as a screen
+// reader hears a live region, the flag raised late.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "shell/win32/announcer.h"
-#include "shell/win32/uia_notifications.h"
+#include "shell/win32/live_region.h"
+#include "shell/win32/screen_reader_channel.h"
+#include "tests/win32/live_region_ears.h"
 #include "tests/win32/test_window.h"
 
 namespace {
@@ -142,27 +145,66 @@ private:
     BOOL before_ = FALSE;
 };
 
-TEST(UiaNotifications, AScreenReaderThatSaysSoListens) {
-    const ScreenReaderFlag flag(TRUE);
-    UiaNotifications present;
-    UiaNotifications missing(L"ulvreth-no-such-library.dll");
-    EXPECT_TRUE(present.listening());
-    EXPECT_TRUE(missing.listening());
+using Heard = std::vector<std::wstring>;
+
+TEST(ScreenReaderChannel, OnlyTheSystemsScreenReaderFlagCountsAsListening) {
+    for (const BOOL raised : {TRUE, FALSE}) {
+        const ScreenReaderFlag flag(raised);
+        ScreenReaderChannel channel;
+        EXPECT_EQ(channel.listening(), raised == TRUE) << "flag " << raised;
+    }
 }
 
-TEST(UiaNotifications, ANotificationIsRaisedWhereTheSystemCanAndNothingFailsElsewhere) {
+TEST(ScreenReaderChannel, AMessageReachesTheWindowsLiveRegionAndNothingFailsWithoutOne) {
+    TestWindow window(L"Announcer test", {40, 40}, {120, 80});
+    TestWindow bare(L"Announcer test without a live region", {200, 40}, {120, 80});
+    ASSERT_NE(window.handle(), nullptr);
+    ComOnDemand com;
+    LiveRegion region(GetModuleHandleW(nullptr), window.handle(), com);
+    window.show();
+    bare.show();
+    LiveRegionEars ears;
+    ScreenReaderChannel channel;
+    EXPECT_TRUE(channel.notify(window.handle(), L"Up. Nothing moved."));
+    EXPECT_FALSE(channel.notify(bare.handle(), L"Down. Nothing moved."));
+    EXPECT_EQ(ears.heard(), Heard{L"Up. Nothing moved."});
+}
+
+// Played as the game plays: it asks whether anyone listens before it says a move, and its window
+// tells its present narration when asked.
+TEST(ScreenReaderChannel, AScreenReaderStartedLateHearsThePresentOnceThenEachMove) {
     TestWindow window(L"Announcer test", {40, 40}, {120, 80});
     ASSERT_NE(window.handle(), nullptr);
+    ComOnDemand com;
+    LiveRegion region(GetModuleHandleW(nullptr), window.handle(), com);
+    ScreenReaderChannel channel;
+    Announcer announcer(channel);
+    LiveRegionEars ears;
+    const ScreenReaderFlag lowered(FALSE);
+    std::wstring present = L"New game. 2 at row 1 column 1, 2 at row 1 column 2.";
+    announcer.narratePresentWith(window.handle(), [&] { return present; });
     window.show();
-    UiaNotifications present;
-    UiaNotifications missing(L"ulvreth-no-such-library.dll");
-    EXPECT_EQ(present.notify(window.handle(), L"Up. Nothing moved."), present.canNotify());
-    EXPECT_FALSE(missing.canNotify());
-    EXPECT_FALSE(missing.notify(window.handle(), L"Up. Nothing moved."));
-    // With no screen reader's flag, only UI Automation's clients count, and none are without
-    // the library.
-    const ScreenReaderFlag flag(FALSE);
-    EXPECT_FALSE(missing.listening());
+    announcer.windowActivated(window.handle());
+    const auto play = [&](const wchar_t* move, const wchar_t* board) {
+        present = board;
+        if (announcer.listens()) {
+            announcer.say(window.handle(), move);
+        }
+    };
+    play(L"Left. Merged 4 at row 1 column 1.", L"Board: 4 at row 1 column 1.");
+    play(L"Down. New 2 at row 1 column 5.", L"Board: 2 at row 1 column 5, 4 at row 5 column 1.");
+    // Said unheard, which the game never does: forgotten all the same.
+    announcer.say(window.handle(), L"Up.");
+    EXPECT_EQ(ears.heard(), Heard{}) << "with the flag lowered";
+
+    const ScreenReaderFlag raised(TRUE);
+    announcer.listeningMayHaveChanged();
+    announcer.windowActivated(window.handle());
+    Heard heard{L"Board: 2 at row 1 column 5, 4 at row 5 column 1."};
+    EXPECT_EQ(ears.heard(), heard) << "the present, once";
+    play(L"Right. New 4 at row 2 column 1.", L"Board: 4 at row 1 column 5, 4 at row 5 column 5.");
+    heard.push_back(L"Right. New 4 at row 2 column 1.");
+    EXPECT_EQ(ears.heard(), heard) << "then each move";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The board's Microsoft Active Accessibility objects as a client reads them, in process, through
 // the system's own calls (AccessibleObjectFromWindow, AccessibleChildren,
 // AccessibleObjectFromEvent) on a plain window answering WM_GETOBJECT with BoardAccessibility over
-// a board of the test's.
+// a board of the test's, in English or Chinese; and COM, which the board brings up only when the
+// first client asks.
 #include <gtest/gtest.h>
 #include <oleacc.h>
 #include <wrl/client.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "shell/win32/board_accessibility.h"
+#include "shell/win32/translated_phrases.h"
 #include "tests/win32/test_window.h"
 
 using Microsoft::WRL::ComPtr;
@@ -36,6 +38,9 @@ public:
     int columns() const override { return kColumns; }
     int cellCount() const override { return static_cast<int>(names.size()); }
     std::wstring cellName(int index) const override { return names.at(index); }
+    std::string phrase(Phrase phrase, const std::vector<std::string>& arguments) const override {
+        return translatedPhrase(language, phrase, arguments);
+    }
     RECT cellScreenRect(int index) const override {
         POINT corner{kFirstCell.x + index % kColumns * kPitch,
                      kFirstCell.y + index / kColumns * kPitch};
@@ -45,13 +50,14 @@ public:
 
     HWND handle = nullptr;
     std::vector<std::wstring> names;
+    Language language = Language::English;
 };
 
-// COM on the test's thread for as long as the test runs.
-struct OleSession {
-    OleSession() { EXPECT_EQ(OleInitialize(nullptr), S_OK); }
-    ~OleSession() { OleUninitialize(); }
-};
+bool comIsUp() {
+    APTTYPE type;
+    APTTYPEQUALIFIER qualifier;
+    return SUCCEEDED(CoGetApartmentType(&type, &qualifier));
+}
 
 VARIANT childId(long id) {
     VARIANT variant;
@@ -71,12 +77,19 @@ ComPtr<IAccessible> objectIn(VARIANT& variant) {
     return object;
 }
 
-std::wstring nameOf(IAccessible* object, VARIANT child = kSelf) {
-    BSTR name = nullptr;
-    EXPECT_TRUE(SUCCEEDED(object->get_accName(child, &name)));
-    std::wstring text = name != nullptr ? std::wstring(name, SysStringLen(name)) : L"";
-    SysFreeString(name);
+using TextProperty = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+
+// A text of the object's, or of its child's; empty where it has none (S_FALSE).
+std::wstring textOf(IAccessible* object, TextProperty property, VARIANT child = kSelf) {
+    BSTR value = nullptr;
+    EXPECT_TRUE(SUCCEEDED((object->*property)(child, &value)));
+    std::wstring text = value != nullptr ? std::wstring(value, SysStringLen(value)) : L"";
+    SysFreeString(value);
     return text;
+}
+
+std::wstring nameOf(IAccessible* object, VARIANT child = kSelf) {
+    return textOf(object, &IAccessible::get_accName, child);
 }
 
 long roleOf(IAccessible* object) {
@@ -159,9 +172,9 @@ protected:
     static long cellId(int cell) { return -1 - cell; }
     static long rowId(int row) { return 1 + row; }
 
-    OleSession ole_;
+    ComOnDemand com_;
     TestBoard board_;
-    BoardAccessibility accessibility_{board_};
+    BoardAccessibility accessibility_{board_, com_};
     TestWindow window_{L"Board accessibility test",
                        {100, 120},
                        {260, 260},
@@ -207,6 +220,45 @@ TEST_F(BoardAccessibilityTest, TheTableHoldsRowsOfNamedCellsWhereTheyShow) {
         EXPECT_TRUE(locationOf(row.Get()) == span);
     }
     EXPECT_EQ(cell, kCells);
+}
+
+TEST_F(BoardAccessibilityTest, ACellsDescriptionSaysItsRowAndColumnInTheRunningLanguage) {
+    struct Case {
+        Language language;
+        int cell;
+        const wchar_t* name;
+        const wchar_t* description;
+    };
+    const Case cases[] = {
+        {Language::English, 7, L"8", L"8 at row 2 column 3"},
+        {Language::English, 24, L"empty", L"empty at row 5 column 5"},
+        {Language::SimplifiedChinese, 7, L"8", L"第2行第3列为8"},
+        {Language::SimplifiedChinese, 0, L"空", L"第1行第1列为空"},
+    };
+    const TextProperty description = &IAccessible::get_accDescription;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.description);
+        board_.language = test.language;
+        board_.names[static_cast<std::size_t>(test.cell)] = test.name;
+        EXPECT_EQ(textOf(childOfTable(cellId(test.cell)).Get(), description), test.description);
+        // And as the table tells of it by its id.
+        EXPECT_EQ(textOf(table().Get(), description, childId(cellId(test.cell))), test.description);
+    }
+    // The table and its rows have none.
+    for (const ComPtr<IAccessible>& object : {table(), childOfTable(rowId(2))}) {
+        BSTR none = nullptr;
+        EXPECT_EQ(object->get_accDescription(kSelf, &none), S_FALSE);
+        EXPECT_EQ(none, nullptr);
+    }
+}
+
+TEST_F(BoardAccessibilityTest, ComComesUpOnlyWhenTheFirstClientAsks) {
+    // Telling of the cells needs none.
+    accessibility_.cellsChanged();
+    EXPECT_FALSE(com_.holds());
+    EXPECT_NE(table(), nullptr);
+    EXPECT_TRUE(com_.holds());
+    EXPECT_TRUE(comIsUp());
 }
 
 TEST_F(BoardAccessibilityTest, AHitTestFindsTheCellUnderThePoint) {

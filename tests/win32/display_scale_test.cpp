@@ -1,11 +1,13 @@
 // Logical pixels against a display's device pixels: conversions at 100 %, 125 %, 150 % and 200 %,
 // every logical value read back as written at any scale of 100 % or more, label rectangles
-// scaled, and the toolkit's windows and labels sized in the device pixels of the screen's scale.
+// scaled, and the toolkit's windows and labels sized in the device pixels of the screen's scale,
+// and of a new scale when the system moves the window to another DPI.
 #include <cmath>
 
 #include "shell/win32/display_scale.h"
 #include "shell/win32/label_painter.h"
 #include "tests/win32/toolkit_fixture.h"
+#include "ui/window_shape.h"
 
 namespace {
 
@@ -92,6 +94,55 @@ TEST_F(WindowScale, WindowAndLabelsAreSizedInTheScreensDevicePixels) {
     const RECT expected{device(26), device(164), device(26) + device(128),
                         device(164) + device(128)};
     EXPECT_TRUE(EqualRect(&area, &expected));
+}
+
+TEST_F(WindowScale, ADpiChangeRescalesTheWindowItsShapeAndItsLabels) {
+    loadProbe();
+    const TileRef tile = showClone(probeTemplateA, 26, 164);
+    constexpr COLORREF kTileColour = RGB(237, 194, 46);
+    tk().setBackgroundColour(tile, kTileColour);
+    const HWND handle = handleOf(probeWindow);
+    roundWindowCorners(tk().nativeHandle(probeWindow), 9);
+    // To the other of 100 % and 200 %, where the system suggests the window's new rectangle.
+    const DisplayScale next(screenScale().dpi() == 192 ? 96 : 192);
+    RECT suggested{next.toDevice(kProbeLeft), next.toDevice(kProbeTop),
+                   next.toDevice(kProbeLeft + 730), next.toDevice(kProbeTop + 730)};
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(next.dpi(), next.dpi()),
+                 reinterpret_cast<LPARAM>(&suggested));
+
+    GameWindow& window = *tk().window(probeWindow);
+    EXPECT_EQ(window.scale().dpi(), next.dpi());
+    RECT outer;
+    GetWindowRect(handle, &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested))
+        << outer.left << "," << outer.top << " to " << outer.right << "," << outer.bottom;
+    EXPECT_EQ(tk().left(probeWindow), kProbeLeft);
+    EXPECT_EQ(tk().width(probeWindow), 730);
+    EXPECT_EQ(tk().height(probeWindow), 730);
+
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(handle, shape), ERROR);
+    const int beyond = next.toDevice(730) + 1;
+    HRGN expected = CreateRoundRectRgn(0, 0, beyond, beyond, next.toDevice(9), next.toDevice(9));
+    // Equal as areas: GDI may band the same area into other rectangles.
+    HRGN difference = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(difference, shape, expected, RGN_XOR), NULLREGION);
+    DeleteObject(difference);
+    DeleteObject(expected);
+    DeleteObject(shape);
+
+    // The label fills its rectangle at the new scale, and nothing of it shows beyond.
+    const Pixels picture = windowPixels(handle);
+    ASSERT_EQ(picture.width(), next.toDevice(730));
+    const RECT area = deviceRect(*tk().findLabel(tile), next);
+    EXPECT_EQ(area.right - area.left, next.toDevice(128));
+    for (const POINT inside :
+         {POINT{area.left, area.top}, POINT{area.right - 1, area.bottom - 1}}) {
+        EXPECT_EQ(picture.at(inside.x, inside.y), kTileColour) << inside.x << "," << inside.y;
+    }
+    for (const POINT outside : {POINT{area.left - 1, area.top}, POINT{area.right, area.bottom}}) {
+        EXPECT_NE(picture.at(outside.x, outside.y), kTileColour) << outside.x << "," << outside.y;
+    }
 }
 
 }  // namespace

@@ -177,4 +177,36 @@ TEST_F(WindowPaint, ShowsEachShownLabelAsThePainterPaintsItOverTheBackdrop) {
     }
 }
 
+TEST_F(WindowPaint, AChangedLabelIsRepaintedInItsPlaceAndTheRestStays) {
+    loadProbe();
+    tk().setBackgroundColour(probeBackdrop, kBackdropColour);
+    const TileRef first = showClone(probeTemplateA, 26, 26);
+    const TileRef second = showClone(probeTemplateA, 440, 302);
+    tk().setCaption(first, "4");
+    tk().setCaption(second, "2");
+    const HWND handle = handleOf(probeWindow);
+    windowPixels(handle);
+    // Only the second label's area is dirty now.
+    tk().setCaption(second, "16");
+    tk().setBackgroundColour(second, kTile);
+    UpdateWindow(handle);
+    const int size = device(730);
+    HDC screen = GetDC(handle);
+    const Pixels shown = Pixels::copiedFrom(screen, size, size);
+    ReleaseDC(handle, screen);
+
+    Canvas whole(size, size, kBackdropColour);
+    LabelPainter painter;
+    painter.paint(whole.dc(), *tk().findLabel(first), screenScale());
+    painter.paint(whole.dc(), *tk().findLabel(second), screenScale());
+    const Pixels expected = whole.pixels();
+    int differing = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            differing += shown.at(x, y) != expected.at(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

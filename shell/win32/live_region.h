@@ -1,0 +1,54 @@
+// Where a window's announcements are read: a Win32 live region, as Microsoft documents it. A child
+// STATIC control of the window (SS_NOPREFIX), visible but 1 x 1 device pixel at the client
+// origin, which the window's rounded shape cuts away; a plain STATIC takes no input (its hit test
+// is transparent) and never the focus. Its accessible name is its text. Each announcement becomes
+// its text, then EVENT_OBJECT_LIVEREGIONCHANGED on it, which NVDA and JAWS read through Microsoft
+// Active Accessibility and Narrator through UI Automation's proxy of it, there marked LiveSetting
+// Assertive by Dynamic Annotation. The annotation, and COM with it, is set up the first time a
+// client asks for an object of the window or of the live region, never before. The window itself
+// never answers UI Automation.
+#pragma once
+
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <string>
+
+#include "shell/win32/com_on_demand.h"
+
+class LiveRegion {
+public:
+    // Creates the live region's control in `parent`; it goes with its parent, or with this.
+    LiveRegion(HINSTANCE instance, HWND parent, ComOnDemand& com);
+    ~LiveRegion();
+    LiveRegion(const LiveRegion&) = delete;
+    LiveRegion& operator=(const LiveRegion&) = delete;
+
+    // The control; null once it is gone.
+    HWND handle() const { return handle_; }
+    // The live region of a window, or null where it has none (any more).
+    static LiveRegion* of(HWND parent);
+
+    // Writes the text and raises the event for it.
+    void announce(const std::wstring& text);
+    // A client of assistive technology asks for an object (WM_GETOBJECT) of the window or of
+    // the live region: COM comes up and the system's annotation service is asked, once, to mark
+    // the live region Assertive. The answer of that service, E_PENDING until asked.
+    HRESULT clientArrived();
+    // Marks the live region Assertive through `services`, which it holds, where they take it,
+    // until it goes, when they clear it again. Their answer.
+    HRESULT annotate(IAccPropServices& services);
+
+private:
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    // The control goes (WM_NCDESTROY): the annotation is cleared.
+    void gone();
+
+    HWND handle_ = nullptr;
+    WNDPROC staticProcedure_ = nullptr;
+    ComOnDemand& com_;
+    HRESULT annotation_ = E_PENDING;
+    // The services holding the annotation, to clear it; held while they do.
+    IAccPropServices* services_ = nullptr;
+};
