@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """End-to-end test of the Windows executable under Wine with a Chinese input method on, as Chinese
 players have Microsoft Pinyin: fcitx5 with its pinyin engine (fcitx.py), reaching Wine through XIM.
-Controls first: Wine's notepad commits 你好 from "nihao" and a space, fcitx5's panel showing
-meanwhile (else the input method is not live and the test fails); a window of the test's own
-without an input method context tells whether this Wine keeps the input method off such a window.
-Then the game: its window has no input method context, as its own thread sees it; W, A, S, D, the
-arrows, and each of them after a letter that opens a composition, move the board as the rules
-say; keys of every kind after such a letter (letters, digits, space, punctuation with and without
-Shift, the keys that commit or cancel a composition) leave the board alone; no window of the input
-method shows while the game has the keys, where Wine can show it; the game keeps running and prints
-nothing. The binary argument is window_texts.exe, which reads notepad's text, shows the window
-without a context and asks a window's thread through the hook DLL (--hook)."""
+The control first: Wine's notepad commits 你好 from "nihao" and a space, fcitx5's panel showing
+meanwhile, else the input method is not live and the test fails. Then the game: its window has no
+input method context, as its own thread sees it; W, A, S, D, the arrows, and each of them after a
+letter that opens a composition, move the board as the rules say; keys of every kind after such a
+letter (letters, digits, space, punctuation with and without Shift, the keys that commit or cancel
+a composition) leave the board alone; it keeps running and prints nothing; and no window of the
+input method shows beside it. Where one does, a window of the test's own without an input method
+context tells whether this Wine could have kept it off (Wine 8 hands every window to XIM, whatever
+its context): if not, the test says what Wine could not show. The binary argument is
+window_texts.exe, which reads notepad's text, shows the window without a context and asks a
+window's own thread through the hook DLL (--hook)."""
 
 import os
 
@@ -59,6 +60,7 @@ class NewWindows:
         self.x = x
         x.select_events(x.root, X.SubstructureNotifyMask)
         self.start()
+        self.first = self.there
 
     def viewable(self):
         found = set()
@@ -74,6 +76,16 @@ class NewWindows:
         """Takes the windows that show now as there from the start."""
         self.x.events()
         self.there = self.viewable()
+
+    def start_alone(self, window):
+        """Waits until no window shows but those there at the first start and the given one (an
+        input method's panel of an earlier program goes once that window has the focus), then
+        starts."""
+        eventually(lambda: self.viewable() <= self.first | {window},
+                   "the windows of earlier programs to go",
+                   show=lambda: [f"{found:#x} ({self.kind(found)})"
+                                 for found in self.viewable() - self.first - {window}])
+        self.start()
 
     def since(self):
         """'window (its WM_CLASS)' of each new window mapped since the last look or viewable
@@ -124,7 +136,7 @@ def check_notepad(checks, display, wine, args, watch):
         focus(display, window)
         checks.equal(input_context(wine, args, display.x.text(window)), "some",
                      "notepad's input method context (the control of the question)")
-        watch.start()
+        watch.start_alone(window)
         display.xdotool("key", "--delay", 20, *PINYIN)
         try:
             shown = eventually(watch.since, "a window of the input method over notepad")
@@ -153,27 +165,27 @@ def check_notepad(checks, display, wine, args, watch):
 
 def wine_composes_without_context(checks, display, wine, args, watch):
     """The windows of the input method that a letter typed into a window of the test's own
-    without an input method context shows: none where Wine keeps the input method off such a
-    window, as Windows does."""
+    without an input method context shows, waited for: none where Wine keeps the input method off
+    such a window, as Windows does."""
     process = wine.start(args.binary, "bare", BARE_TITLE)
     try:
         window = eventually(lambda: display.x.windows(name=BARE_TITLE), "the bare window")[0]
         focus(display, window)
         checks.equal(input_context(wine, args, BARE_TITLE), "none",
                      "the bare window's input method context (the control of the question)")
-        watch.start()
+        watch.start_alone(window)
         display.xdotool("key", OPENER)
-        pause(QUIET_SECONDS)
-        shown = watch.since()
-        display.xdotool("key", "Escape")
-        return shown
+        try:
+            return eventually(watch.since, "a window of the input method over the bare window")
+        except Failure:
+            return []
     finally:
         stop_process(process)
 
 
-def check_game(checks, display, wine, args, executable, watch, wine_composes):
-    """The game with pinyin on: no input method context; the moves, the quiet keys; no window of
-    the input method where Wine can show it; running, no output."""
+def play_game(checks, display, wine, args, executable, watch):
+    """The game with pinyin on: no input method context; the moves, the quiet keys; running, no
+    output. Returns the windows that showed beside the game, by the keys that preceded them."""
     with WineGame(display, wine, executable) as game:
         game.find_window()
         game.focus()
@@ -181,7 +193,7 @@ def check_game(checks, display, wine, args, executable, watch, wine_composes):
         board = reader.read("opened")
         checks.equal(input_context(wine, args, TITLE), "none",
                      "the game window's input method context, as its own thread sees it")
-        watch.start()
+        watch.start_alone(game.window)
         player = Player(checks, game.key, reader, board=board)
         shown = {}
         for key, direction in LETTER_MOVES:
@@ -205,16 +217,9 @@ def check_game(checks, display, wine, args, executable, watch, wine_composes):
             player.press([OPENER, key], direction, f"{OPENER} then {key}")
         pause(QUIET_SECONDS)
         shown[f"{OPENER} then each move key"] = watch.since()
-
-        for keys, windows in shown.items():
-            if not wine_composes:
-                checks.expect(not windows, f"no window of the input method shows for {keys}",
-                              f"mapped: {windows}")
-            elif windows:
-                print(f"NOT SHOWN BY WINE: {keys} showed {windows}, as in the window of the "
-                      "test's own without an input context", flush=True)
         checks.equal(game.process.poll(), None, "the game is still running")
         checks.equal(game.output(), "", "the game's output")
+    return shown
 
 
 def body(args, checks):
@@ -229,12 +234,21 @@ def body(args, checks):
         with wine:
             watch = NewWindows(display.x)
             check_notepad(checks, display, wine, args, watch)
-            shown = wine_composes_without_context(checks, display, wine, args, watch)
-            if shown:
+            shown = play_game(checks, display, wine, args, executable, watch)
+            # Where windows showed, whether Wine could have kept them off the game.
+            beside_bare = any(shown.values()) and \
+                wine_composes_without_context(checks, display, wine, args, watch)
+            if beside_bare:
                 print("NOT SHOWN BY WINE: this Wine hands every window to the input method, "
                       "also one without an input method context, which Windows keeps it off: "
-                      f"a letter in the test's own such window showed {shown}", flush=True)
-            check_game(checks, display, wine, args, executable, watch, bool(shown))
+                      f"a letter in the test's own such window showed {beside_bare}", flush=True)
+            for keys, windows in shown.items():
+                if beside_bare and windows:
+                    print(f"NOT SHOWN BY WINE: {keys} showed {windows} beside the game",
+                          flush=True)
+                else:
+                    checks.expect(not windows, f"no window of the input method shows for {keys}",
+                                  f"shown: {windows}")
 
 
 def add_arguments(parser):
