@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """End-to-end tests of the Windows executable under Wine, played with real key and mouse events on
 the test's X display in a Wine prefix of the test's own (wine.py), one case a run: the window and
-its play, a game lost in a language, storms of input, the installer. The binary argument is the
-tests' own Windows program, window_texts.exe, which reads dialogs and shows the stock message
-box."""
+its play, a game lost in a language, storms of input, the installer (silent, and through its
+pages in a language). The binary argument is the tests' own Windows program, window_texts.exe,
+which reads dialogs and shows the stock message box."""
 
 import glob
 import os
 import random
 import re
+import select
 import subprocess
 
 import test_storm
@@ -50,6 +51,30 @@ INSTALL_TIMEOUT = 120
 # 64-bit and 32-bit programs.
 UNINSTALL_KEYS = [(root + r"\Software\Microsoft\Windows\CurrentVersion\Uninstall", view)
                   for root in ("HKCU", "HKLM") for view in ("/reg:64", "/reg:32")]
+# The game's desktop entry, whose names and descriptions the installer takes.
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                             "packaging", "io.github.ulvreth.Ulvreth2048.desktop")
+# NSIS's language files (Debian's nsis), which the installer's pages take their texts from; by the
+# test's language, the installer's language and the desktop entry's key suffix.
+NSIS_LANGUAGE_FILES = "/usr/share/nsis/Contrib/Language files"
+INSTALLER_LANGUAGES = {None: ("English", ""), "zh_CN": ("SimpChinese", "[zh_CN]")}
+# The pages of the installer and of the uninstaller in order, each with the texts it shows by
+# their names in NSIS's language files, the first telling the page; the button of id 1 goes on.
+# The installer's progress page passes on to the finish page by itself.
+INSTALLER_PAGES = [
+    ("licence", ["MUI_TEXT_LICENSE_TITLE", "MUI_TEXT_LICENSE_SUBTITLE",
+                 "MUI_INNERTEXT_LICENSE_TOP", "^AgreeBtn", "^CancelBtn"]),
+    ("folder", ["MUI_TEXT_DIRECTORY_TITLE", "MUI_TEXT_DIRECTORY_SUBTITLE", "^InstallBtn",
+                "^BrowseBtn"]),
+    ("finish", ["MUI_TEXT_FINISH_INFO_TITLE", "MUI_TEXT_FINISH_INFO_TEXT", "MUI_TEXT_FINISH_RUN",
+                "MUI_BUTTONTEXT_FINISH"]),
+]
+UNINSTALLER_PAGES = [
+    ("confirmation", ["MUI_UNTEXT_CONFIRM_TITLE", "MUI_UNTEXT_CONFIRM_SUBTITLE",
+                      "^UninstallBtn", "^CancelBtn"]),
+    ("progress, completed", ["MUI_UNTEXT_FINISH_TITLE", "MUI_UNTEXT_FINISH_SUBTITLE",
+                             "^CloseBtn"]),
+]
 
 
 class Dialog:
@@ -348,10 +373,17 @@ def entries_left(wine, entries):
             if wine.output("reg", "query", key, view)[1] == 0]
 
 
+def click_tile(display, place):
+    """A right click on a tile of the game window at place (left, top, ...), which ends the
+    game."""
+    display.xdotool("mousemove", place[0] + TILE_STARTS[2] + 60, place[1] + TILE_STARTS[2] + 60,
+                    "click", 3)
+
+
 def check_installer(args, checks, display, wine, build):
-    """The build's installer, silent, into the prefix: one uninstall entry; the installed game
-    starts and ends with 0 at a right click on a tile; the silent uninstaller takes away every
-    file installed and the entry."""
+    """The build's installer: in English (no language given) first silent (check_silent_install),
+    then, in the test's language, through its pages and the uninstaller's
+    (check_installer_pages)."""
     installers = glob.glob(os.path.join(build, "ulvreth-2048-*-setup.exe"))
     if len(installers) != 1:
         raise Failure(f"not one installer in {build}: {installers}")
@@ -359,6 +391,15 @@ def check_installer(args, checks, display, wine, build):
     if pe_bits(installer) == 32 and not runs_32_bit():
         raise Skip(f"{os.path.basename(installer)} is a 32-bit program, which this machine "
                    "cannot run")
+    if args.language is None:
+        check_silent_install(checks, display, wine, installer)
+    check_installer_pages(args, checks, display, wine, installer)
+
+
+def check_silent_install(checks, display, wine, installer):
+    """The installer, silent, into the prefix: one uninstall entry; the installed game starts and
+    ends with 0 at a right click on a tile; the silent uninstaller takes away every file installed
+    and the entry."""
     before = drive_files(wine)
     wine.run(installer, "/S", f"/D={INSTALL_DIR}", timeout=INSTALL_TIMEOUT)
     installed = drive_files(wine) - before
@@ -375,9 +416,9 @@ def check_installer(args, checks, display, wine, build):
         game.find_window()
         game.focus()
         BoardReader.of(game).read("installed-game")
-        origin = game.geometry()[:2]
-        display.xdotool("mousemove", origin[0] + TILE_STARTS[2] + 60,
-                        origin[1] + TILE_STARTS[2] + 60, "click", 3)
+        checks.equal(len(display.x.windows(name=TITLE)), 1,
+                     "game windows once the test's own shows: the silent install started none")
+        click_tile(display, game.geometry())
         checks.equal(game.wait_exit(), 0, "the installed game's exit code after a right click "
                      "on a tile")
     uninstallers = [path for path in installed if re.search(r"(?i)uninst.*\.exe$", path)]
@@ -391,10 +432,175 @@ def check_installer(args, checks, display, wine, build):
                       INSTALL_TIMEOUT)
 
 
+def desktop_value(key):
+    """A value of the game's desktop entry (Name, Comment[zh_CN], ...)."""
+    with open(DESKTOP_ENTRY, encoding="utf-8") as entry:
+        return next(line.split("=", 1)[1] for line in entry.read().splitlines()
+                    if line.startswith(key + "="))
+
+
+def nsis_texts(language, product):
+    """The texts of NSIS's language files for a language (English, SimpChinese) by their names:
+    the Modern UI's (MUI_TEXT_LICENSE_TITLE, ...) and NSIS's own (^AgreeBtn, ...), the product's
+    name put in and line breaks written as the test's listings write them."""
+    path = os.path.join(NSIS_LANGUAGE_FILES, language)
+    if not os.path.isfile(path + ".nsh"):
+        raise Skip(f"missing {path}.nsh, NSIS's language file (Debian package nsis)")
+    with open(path + ".nsh", encoding="utf-8-sig") as strings:
+        texts = dict(re.findall(r'^\s*\$\{LangFileString\} (\w+) "(.*)"', strings.read(), re.M))
+    with open(path + ".nlf", encoding="utf-8-sig") as strings:
+        lines = strings.read().splitlines()
+    texts.update((name[2:], text) for name, text in zip(lines, lines[1:])
+                 if name.startswith("# ^"))
+    return {name: text.replace("$(^NameDA)", product).replace("$(^Name)", product)
+            .replace("$\\r", "\\r").replace("$\\n", "\\n") for name, text in texts.items()}
+
+
+def show_page(checks, display, wine, helper, caption, page, texts, language):
+    """Waits for a page in the window whose title is caption, then checks its texts (see
+    INSTALLER_PAGES); returns the page as a Dialog and the X window showing it."""
+    name, keys = page
+    expected = [texts[key] for key in keys]
+
+    def showing():
+        for window in display.x.windows():
+            title = display.x.text(window) or ""
+            # NSIS adds the page's caption, a space, to the window's title.
+            if title.strip() == caption:
+                listing, code = wine.output(helper, "list", title)
+                dialog = Dialog(listing) if code == 0 else None
+                if dialog and expected[0] in [text for *_, text in dialog.controls]:
+                    return dialog, window
+        return None
+
+    dialog, window = eventually(showing, f"the {name} page of {caption}", INSTALL_TIMEOUT,
+                                show=lambda: "windows titled " + ", ".join(
+                                    repr(display.x.text(found)) for found in display.x.windows()))
+    shown = [text for *_, text in dialog.controls]
+    checks.expect(all(text in shown for text in expected),
+                  f"the {name} page of {caption} shows {', '.join(keys)} in {language}",
+                  f"expected: {expected}\nshown: {shown}")
+    return dialog, window
+
+
+def go_on(display, dialog):
+    """Clicks the page's button that goes on (id 1: next, install, finish, close)."""
+    display.xdotool("mousemove", *centre(next(rect for kind, ident, rect, _ in dialog.controls
+                                              if kind == "Button" and ident == 1)), "click", 1)
+
+
+def read_line(process, what):
+    """The next line a process of the test writes, within the harness's wait."""
+    if not select.select([process.stdout], [], [], WAIT_TIMEOUT)[0]:
+        raise Failure(f"{what} printed nothing within {WAIT_TIMEOUT} s")
+    return process.stdout.readline().decode().strip()
+
+
+def check_started_game(checks, display, wine, helper):
+    """The game the installer's finish page started: its window and opening board; its token as
+    elevated as that of a program the test starts (Wine elevates every program alike, so this
+    holds the game to the user's rights only where Wine's tokens differ); a right click on a tile
+    ends it with 0."""
+    window = eventually(lambda: display.x.windows(name=TITLE),
+                        "the game started by the finish page")[0]
+    watch = subprocess.Popen([wine.tools_loader, helper, "watch", TITLE], env=wine.client_env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, bufsize=0)
+    try:
+        game, own = read_line(watch, "window_texts watch").split()[1:]
+        print(f"elevated: the started game {game}, the test's own program {own}", flush=True)
+        checks.expect(game == own != "-1", "the game started by the finish page runs with the "
+                      "rights of a program the user starts, elevated as much")
+        board = BoardReader(display, lambda: (display.geometry(window) or (None,))[:2]).read(
+            "started-by-installer")
+        checks.expect(is_opening(board), "the game started by the finish page opens with two "
+                      "tiles of 2 or 4", show(board))
+        click_tile(display, display.geometry(window))
+        output = watch.communicate(timeout=WAIT_TIMEOUT)[0].decode().strip()
+        checks.equal(output, "exit 0", "the started game's end after a right click on a tile")
+    except subprocess.TimeoutExpired:
+        raise Failure("the game started by the finish page did not end at a right click on a "
+                      "tile") from None
+    finally:
+        stop_process(watch)
+
+
+def windows_path(wine, path):
+    """The path on the prefix's C: drive of a file of it."""
+    relative = os.path.relpath(path, os.path.join(wine.prefix, "drive_c"))
+    return "C:\\" + relative.replace(os.sep, "\\")
+
+
+def walk_pages(checks, display, wine, helper, caption, pages, texts, language, keep=None):
+    """Shows each page in turn (show_page) and goes on from it; with keep, the first page's
+    picture is kept under that label."""
+    for number, page in enumerate(pages):
+        dialog, window = show_page(checks, display, wine, helper, caption, page, texts, language)
+        if keep and number == 0:
+            display.keep(display.grab_still(window), keep)
+        go_on(display, dialog)
+
+
+def check_installer_pages(args, checks, display, wine, installer):
+    """The installer run as a user runs it, in the prefix's language with no language asked: its
+    licence, folder and finish pages, clicked through, show NSIS's texts of that language (the
+    first page's picture is kept); the finish page's box, left ticked, starts the game
+    (check_started_game); the game goes to %LOCALAPPDATA%\\Programs; the Start menu entry's
+    description is the desktop entry's Comment in that language. Then the uninstaller's
+    confirmation and completed progress pages in that language, clicked through, leave no file
+    installed and no uninstall entry."""
+    language, suffix = INSTALLER_LANGUAGES[args.language]
+    product = desktop_value("Name")
+    texts = nsis_texts(language, product)
+    before = drive_files(wine)
+    setup = wine.start(installer)
+    try:
+        walk_pages(checks, display, wine, args.binary, texts["^SetupCaption"], INSTALLER_PAGES,
+                   texts, language, keep=f"installer-{language}")
+        checks.equal(setup.wait(INSTALL_TIMEOUT), 0, "the installer's exit code")
+    except subprocess.TimeoutExpired:
+        raise Failure("the installer did not end at its finish button") from None
+    finally:
+        stop_process(setup)
+    check_started_game(checks, display, wine, args.binary)
+
+    installed = drive_files(wine) - before
+    found = {os.path.basename(path): path for path in installed}
+    game, shortcut = found.get("ulvreth-2048.exe", ""), found.get(f"{product}.lnk")
+    checks.expect(game.endswith(os.path.join("AppData", "Local", "Programs", product,
+                                             "ulvreth-2048.exe")),
+                  f"the installer puts the game in %LOCALAPPDATA%\\Programs\\{product}",
+                  str(sorted(installed)))
+    description = desktop_value("Comment" + suffix)
+    data = b""
+    if shortcut:
+        with open(shortcut, "rb") as link:
+            data = link.read()
+    # The description, a shortcut's NAME_STRING, is held in UTF-16.
+    checks.expect(description.encode("utf-16-le") in data,
+                  f"the Start menu entry's description is the desktop entry's Comment{suffix}",
+                  f"shortcut: {shortcut}")
+    if "Uninstall.exe" not in found:
+        raise Failure(f"no Uninstall.exe among the installed files: {sorted(installed)}")
+    entries = uninstall_entries(wine, windows_path(wine, os.path.dirname(found["Uninstall.exe"])))
+    checks.expect(len(entries) == 1, "the installer writes one uninstall entry", str(entries))
+
+    # The uninstaller runs a copy of itself from the temporary folder and returns at once.
+    uninstaller = wine.start(found["Uninstall.exe"])
+    try:
+        walk_pages(checks, display, wine, args.binary, texts["^UninstallCaption"],
+                   UNINSTALLER_PAGES, texts, language)
+        checks.eventually(lambda: ([path for path in installed if os.path.exists(path)],
+                                   entries_left(wine, entries)), ([], []),
+                          "installed files and uninstall entries left after the uninstaller",
+                          INSTALL_TIMEOUT)
+    finally:
+        stop_process(uninstaller)
+
+
 def body(args, checks):
     bits, build = choose_build({32: args.win32, 64: args.win64})
     executable = os.path.join(build, "bin", "ulvreth-2048.exe")
-    language = args.language if args.case == "lost" else None
+    language = args.language if args.case in ("lost", "installer") else None
     with Display(args) as display, Wine(display, bits, language, args.dpi) as wine:
         if args.case == "window":
             check_window(args, checks, display, wine, executable)

@@ -1,19 +1,23 @@
 // A Windows program of the end-to-end tests under Wine, which reads dialogs as a user sees them and
 // shows the stock message box the game's prompt is compared with. "list TITLE" prints, for each
 // visible top-level window with that title, a line "window" and its rectangle, then one line a
-// child window: class, control id, rectangle on the screen and text, tab separated, in UTF-8; it
-// exits with 1 when there is no such window. "show TITLE TEXT PROGRAM" shows a message box with
-// that title and text, the information icon and Yes and No, in the controls that PROGRAM's manifest
-// asks for, and exits with the answer (IDYES 6, IDNO 7). "region SIZE ELLIPSE" prints the
-// rectangles, "left top width height" a line, of GDI's round rectangle of SIZE x SIZE pixels with
-// an ELLIPSE x ELLIPSE corner ellipse, as a window's region of that size has it. "edit CLASS"
-// prints the text of the first Edit control of the visible top-level window of window class CLASS,
-// asked of its program by WM_GETTEXT (which GetWindowText does not send across programs), in UTF-8;
-// it exits with 1 when there is no such control. "bare TITLE" shows a window with that title and
-// no input method context, until it is closed. "context TITLE HOOK" prints "none" or "some": the
-// input method context of the top-level window with that title, as its own thread sees it, asked
-// through the hook DLL HOOK (input_context_hook.cpp, of this program's architecture); it exits with
-// 1 when there is no such window, 3 when the hook cannot be set or does not answer.
+// child window: class, control id, rectangle on the screen and text (its line breaks and tabs
+// written \r, \n and \t), tab separated, in UTF-8; it exits with 1 when there is no such window.
+// "show TITLE TEXT PROGRAM" shows a message box with that title and text, the information icon and
+// Yes and No, in the controls that PROGRAM's manifest asks for, and exits with the answer (IDYES 6,
+// IDNO 7). "region SIZE ELLIPSE" prints the rectangles, "left top width height" a line, of GDI's
+// round rectangle of SIZE x SIZE pixels with an ELLIPSE x ELLIPSE corner ellipse, as a window's
+// region of that size has it. "edit CLASS" prints the text of the first Edit control of the visible
+// top-level window of window class CLASS, asked of its program by WM_GETTEXT (which GetWindowText
+// does not send across programs), in UTF-8; it exits with 1 when there is no such control. "bare
+// TITLE" shows a window with that title and no input method context, until it is closed. "context
+// TITLE HOOK" prints "none" or "some": the input method context of the top-level window with that
+// title, as its own thread sees it, asked through the hook DLL HOOK (input_context_hook.cpp, of
+// this program's architecture); it exits with 1 when there is no such window, 3 when the hook
+// cannot be set or does not answer. "watch TITLE" finds the program of the top-level window with
+// that title, prints "elevated PROGRAM OWN", whether that program's token and its own are elevated
+// (1), not (0) or unknown (-1), then waits for the program's end and prints "exit CODE"; it exits
+// with 1 when there is no such window.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <imm.h>
@@ -47,11 +51,23 @@ std::wstring rectOf(HWND window) {
            std::to_wstring(rect.right) + L" " + std::to_wstring(rect.bottom);
 }
 
+// A text on one line of a listing: its line breaks and tabs as \r, \n and \t.
+std::wstring oneLine(const std::wstring& text) {
+    std::wstring line;
+    for (const wchar_t c : text) {
+        line += c == L'\r'   ? L"\\r"
+                : c == L'\n' ? L"\\n"
+                : c == L'\t' ? L"\\t"
+                             : std::wstring(1, c);
+    }
+    return line;
+}
+
 BOOL CALLBACK listChild(HWND child, LPARAM) {
     wchar_t kind[256] = {};
     GetClassNameW(child, kind, 256);
     write(std::wstring(kind) + L"\t" + std::to_wstring(GetDlgCtrlID(child)) + L"\t" +
-          rectOf(child) + L"\t" + textOf(child) + L"\n");
+          rectOf(child) + L"\t" + oneLine(textOf(child)) + L"\n");
     return TRUE;
 }
 
@@ -97,6 +113,40 @@ std::wstring editText(HWND edit) {
     SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                         SMTO_ABORTIFHUNG, 5000, &copied);
     return std::wstring(text.data(), copied);
+}
+
+// Whether a process's token is elevated (1) or not (0); -1 when it cannot be read.
+int elevated(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        return -1;
+    }
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const BOOL read =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    return read ? static_cast<int>(elevation.TokenIsElevated != 0) : -1;
+}
+
+// Watches the program of the top-level window with that title (see the opening paragraph).
+int watch(const wchar_t* title) {
+    DWORD id = 0;
+    const HWND window = FindWindowW(nullptr, title);
+    if (window == nullptr || GetWindowThreadProcessId(window, &id) == 0) {
+        return 1;
+    }
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (process == nullptr) {
+        return 1;
+    }
+    write(L"elevated " + std::to_wstring(elevated(process)) + L" " +
+          std::to_wstring(elevated(GetCurrentProcess())) + L"\n");
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    write(L"exit " + std::to_wstring(code) + L"\n");
+    return 0;
 }
 
 constexpr const wchar_t* kContextAsked = L"ulvreth-input-context";
@@ -232,6 +282,9 @@ int wmain(int argc, wchar_t** argv) {
         write(editText(search.edit));
         return 0;
     }
+    if (mode == L"watch" && argc == 3) {
+        return watch(argv[2]);
+    }
     if (mode == L"bare" && argc == 3) {
         return showBare(argv[2]);
     }
@@ -240,6 +293,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     write(
         L"usage: window_texts list TITLE | show TITLE TEXT PROGRAM | region SIZE ELLIPSE | "
-        L"edit CLASS | bare TITLE | context TITLE HOOK\n");
+        L"edit CLASS | watch TITLE | bare TITLE | context TITLE HOOK\n");
     return 2;
 }

@@ -14,11 +14,15 @@
 # rules: lintian with no error or warning, and a hardened binary under hardening-check.
 # "windows" makes the ZIP and the installer of a Windows build with CPack into OUT_DIR and checks
 # their names, the ZIP's files, and the program in it: a GUI executable of ARCH (win32 or win64)
-# that imports only Windows' own DLLs and carries its icon, version information and manifest.
-# "windows-installer" runs the installer of OUT_DIR silently under WINE (tests/win32/wine.sh ARCH
-# DIR), checks the files in the user's own programs folder, the Start menu entry and the
-# uninstaller's registry key, then uninstalls silently as Apps & features would and checks that
-# all of it is gone. (The end-to-end tests install into a folder given by /D= and play the game.)
+# that imports only Windows' own DLLs and carries its icon, its version information in U.S.
+# English and Simplified Chinese with the desktop entry's texts, and its manifest; and that the
+# installer's manifest asks for no elevation.
+# "windows-installer" runs the installer of OUT_DIR silently in English under WINE
+# (tests/win32/wine.sh ARCH DIR), checks the files in the user's own programs folder, the
+# uninstaller's manifest, the Start menu entry and its description, and the uninstaller's registry
+# key, then uninstalls silently as Apps & features would and checks that all of it is gone. (The
+# end-to-end tests install into a folder given by /D= and play the game, and go through the
+# installer's pages.)
 # Each exits 77 (skipped) when a tool it needs is missing, or Wine cannot run the installer here.
 set -euo pipefail
 
@@ -160,7 +164,7 @@ check_debian() {
 check_windows() {
     local build=$3 out=$4 arch=$5 version=$6 objdump=$7 windres=$8
     local name=ulvreth-2048-$version-$arch
-    need cpack file strings "$objdump" "$windres"
+    need cpack file python3 "$objdump" "$windres"
     rm -rf "$out"
     cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1 \
         || { cat "$out.log"; fail "cpack failed"; }
@@ -197,11 +201,23 @@ check_windows() {
               printf '%s\n' "1 14 /* RT_GROUP_ICON */" "1 VERSIONINFO" "1 24 /* RT_MANIFEST */") \
             <("$windres" -i "$program" -O rc | grep -E '^[0-9]+ [0-9A-Z]') \
         || fail "the program's resources differ (- wanted, + in it)"
-    local field
-    for field in "ProductName=Ulvreth 2048" "OriginalFilename=ulvreth-2048.exe" \
-                 "FileVersion=$version" "ProductVersion=$version"; do
-        strings -el "$program" | grep -A1 -x "${field%%=*}" | tail -1 | grep -qx "${field#*=}" \
-            || fail "the version information's ${field%%=*} is not ${field#*=}"
+    # The version information in U.S. English and in Simplified Chinese, each with the desktop
+    # entry's name and comment of its language.
+    "$windres" -i "$program" -O rc >"$out/resources.rc"
+    grep -Eqx '[[:space:]]*VALUE "Translation", 0x409, 1200, 0x804, 1200' "$out/resources.rc" \
+        || fail "the version information's translations are not U.S. English and Simplified" \
+                "Chinese, in Unicode: $(grep '"Translation"' "$out/resources.rc")"
+    local block field values
+    for block in 040904B0 "080404B0[zh_CN]"; do
+        values=$(python3 "$src/tests/packaging/version_info.py" "${block:0:8}" <"$out/resources.rc")
+        for field in "ProductName=$(desktop_value "Name${block:8}")" \
+                     "Comments=$(desktop_value "Comment${block:8}")" \
+                     "OriginalFilename=ulvreth-2048.exe" "FileVersion=$version" \
+                     "ProductVersion=$version"; do
+            grep -qxF "$field" <<<"$values" \
+                || fail "the version information's ${field%%=*} in block ${block:0:8} is not" \
+                        "'${field#*=}': $(grep "^${field%%=*}=" <<<"$values")"
+        done
     done
     for text in '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>' \
                 'level="asInvoker"' \
@@ -209,6 +225,21 @@ check_windows() {
                 '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>'; do
         grep -qaF "$text" "$program" || fail "the program's manifest lacks $text"
     done
+    # The installer's own manifest, which NSIS writes, asks for no elevation.
+    [ "$(execution_levels "$out/$name-setup.exe")" = asInvoker ] \
+        || fail "the installer's manifest asks for '$(execution_levels "$out/$name-setup.exe")'," \
+                "not for asInvoker alone"
+}
+
+# A value of the desktop entry (Name, Comment[zh_CN], ...).
+desktop_value() {
+    awk -v key="$1=" 'index($0, key) == 1 { print substr($0, length(key) + 1); exit }' \
+        "$src/packaging/$id.desktop"
+}
+
+# The execution levels that the manifests in an executable ask for, one a line.
+execution_levels() {
+    grep -ao '<requestedExecutionLevel [^>]*>' "$1" | sed 's/.* level="\([A-Za-z]*\)".*/\1/'
 }
 
 # Runs a Windows program under Wine; a Wine that cannot run here skips the test.
@@ -228,13 +259,15 @@ registry() {
 check_windows_installer() {
     local out=$3 arch=$4 version=$5
     wine_command=("${@:6}")
+    need python3
     local prefix setup key location folder
     prefix=$(realpath -m "${wine_command[-1]}")/prefix
     setup=$out/ulvreth-2048-$version-$arch-setup.exe
     key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulvreth 2048'
     [ -f "$setup" ] || fail "$setup is missing: packaging.windows makes it"
 
-    windows "$setup" /S || fail "the silent install failed"
+    # In English, whatever the machine's language.
+    LC_ALL=C.UTF-8 windows "$setup" /S || fail "the silent install failed"
     location=$(registry InstallLocation)
     [[ "$location" =~ ^C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Ulvreth\ 2048$ ]] \
         || fail "installed to '$location', not %LOCALAPPDATA%\\Programs\\Ulvreth 2048"
@@ -247,6 +280,14 @@ check_windows_installer() {
     [ -f "$shortcut" ] || fail "no Start menu entry Ulvreth 2048"
     grep -qaF "ulvreth-2048.exe" "$shortcut" \
         || fail "the Start menu entry does not start the program"
+    # Its description, held in UTF-16, is the desktop entry's Comment.
+    python3 -c 'import sys
+sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+        "$shortcut" "$(desktop_value Comment)" \
+        || fail "the Start menu entry's description is not the desktop entry's Comment"
+    # The uninstaller, written by the installer, asks for no elevation either.
+    [ "$(execution_levels "$folder/Uninstall.exe")" = asInvoker ] \
+        || fail "the uninstaller's manifest asks for '$(execution_levels "$folder/Uninstall.exe")'"
 
     local uninstaller="\"$location\\Uninstall.exe\"" size
     for value in "DisplayName=Ulvreth 2048" "DisplayVersion=$version" \
