@@ -22,8 +22,8 @@ from player import Player
 from reader import BoardReader
 from rules import is_lost, is_opening, show, tiles_of
 from steps import DRAGS, check_drag, check_held_key, check_right_button, play_until_prompt
-from window_checks import (check_fade_in, check_shape, check_shape_and_backdrop, check_tiles,
-                           record_opacity, shape_rows)
+from window_checks import (ALPHA_UNIT, OPAQUE, check_fade_in, check_shape,
+                           check_shape_and_backdrop, check_tiles, record_opacity, shape_rows)
 from wine import Wine, WineGame, choose_build, runs_32_bit
 
 # How long input that must change nothing is given to act: nothing marks its absence.
@@ -42,6 +42,10 @@ LANGUAGES = {
     None: ("English", "^[&A-Za-z]+$", False),
     "zh_CN": ("Chinese", "[\u4e00-\u9fff]", True),
 }
+# Games ended at a random step of the fade, for each way to close the window.
+FADE_EXIT_RUNS = 6
+# The fade's steps, as the opacity (of 255) each one sets.
+FADE_STEPS = range(2, 255, 5)
 # Storm rounds: fewer than on Linux, each game under Wine being slower to read.
 STORM_ROUNDS = 8
 INSTALL_DIR = r"C:\Games\Ulvreth2048"
@@ -179,6 +183,7 @@ def check_window(args, checks, display, wine, executable):
         check_held_key(checks, display, player, LETTERS["up"], "up")
         for name, start, distance in DRAGS[:2]:
             check_drag(checks, display, game, player, name, start, distance, scale)
+        check_click_then_drag(checks, display, game, player, scale)
         game.focus()
         check_right_button(checks, display, game, player, scale)
         checks.equal(game.output(), "", "the game's output")
@@ -190,6 +195,39 @@ def check_window(args, checks, display, wine, executable):
             close(display, game)
             checks.equal(game.wait_exit(), 0, f"exit code after {name}")
             checks.equal(display.geometry(window), None, f"the window is gone after {name}")
+
+
+def check_click_then_drag(checks, display, game, player, scale):
+    """A left click and at once a left drag from the same place, well within a double click's
+    time: the second press starts a drag as the first did."""
+    name, (x, y), (dx, dy) = DRAGS[1]
+    left, top, width, height = game.geometry()
+    display.xdotool("mousemove", left + x * scale, top + y * scale, "click", 1)
+    display.drag(left + x * scale, top + y * scale, dx, dy)
+    display.wait_pointer_free()
+    checks.eventually(game.geometry, (left + dx, top + dy, width, height),
+                      f"window place and size after a click and at once a drag from {name}")
+    board = player.reader.read("clicked-and-dragged")
+    checks.expect(board == player.board, "a click and a drag leave the board", show(board))
+
+
+def check_fade_exit(args, checks, display, wine, executable):
+    """Games ended while the window fades in, each at a random step of the fade, by each way to
+    close it: each ends with 0, within the harness's wait, printing nothing."""
+    random.seed()
+    for name, close in CLOSES.items():
+        for run in range(FADE_EXIT_RUNS):
+            step = random.choice(FADE_STEPS)
+            with WineGame(display, wine, executable) as game:
+                window = game.find_window()
+                if name == "Alt+F4":
+                    game.focus()
+                seen = record_opacity(display, window, until=step * ALPHA_UNIT)
+                close(display, game)
+                shown = f"{seen[-1] // ALPHA_UNIT}" if seen and seen[-1] != OPAQUE else "opaque"
+                when = f"{name} at the fade's step {step} (seen at {shown}), run {run + 1}"
+                checks.equal(game.wait_exit(), 0, f"exit code after {when}")
+                checks.equal(game.output(), "", f"the game's output after {when}")
 
 
 def storm_keys(count):
@@ -608,12 +646,15 @@ def body(args, checks):
             check_lost(args, checks, display, wine, executable)
         elif args.case == "storm":
             check_storm(args, checks, display, wine, executable)
+        elif args.case == "fade_exit":
+            check_fade_exit(args, checks, display, wine, executable)
         else:
             check_installer(args, checks, display, wine, build)
 
 
 def add_arguments(parser):
-    parser.add_argument("--case", choices=("window", "lost", "storm", "installer"), required=True)
+    parser.add_argument("--case", choices=("window", "lost", "storm", "fade_exit", "installer"),
+                        required=True)
     parser.add_argument("--win32", default="", help="the 32-bit Windows build folder")
     parser.add_argument("--win64", default="", help="the 64-bit Windows build folder")
     parser.add_argument("--language", choices=[name for name in LANGUAGES if name])

@@ -118,9 +118,10 @@ class Wine(Service):
             if not os.path.isfile(source):
                 raise Skip(f"missing {source}, the locale's source (Debian package locales)")
             os.makedirs(self.locales)
+            # Compiling a CJK locale takes several seconds, many more on a busy machine.
             self.tool(["localedef", "-i", self.language, "-f", "UTF-8",
                        os.path.join(self.locales, f"{self.language}.UTF-8")], "localedef",
-                      env=self.display_env)
+                      env=self.display_env, timeout=BOOT_TIMEOUT)
 
     def command(self):
         return [self.server, "--foreground", "--persistent"]
