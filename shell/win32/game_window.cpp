@@ -162,8 +162,10 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_GETOBJECT:
-            // Whatever a client asks for first, the live region is annotated before the answer.
-            if (liveRegion_ != nullptr) {
+            // A client of Microsoft Active Accessibility, or UI Automation's proxy of it: the
+            // live region is annotated before the answer, with COM brought up.
+            if (liveRegion_ != nullptr &&
+                static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
                 liveRegion_->clientArrived();
             }
             if (const LRESULT answer = accessibility_.onGetObject(wParam, lParam); answer != 0) {

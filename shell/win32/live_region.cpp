@@ -23,6 +23,12 @@ LiveRegion::LiveRegion(HINSTANCE instance, HWND parent, ComOnDemand& com) : com_
     if (handle_ == nullptr) {
         fatalError("cannot create the window's live region");
     }
+    // An empty region of its own: the window paints its pixel as all others, and the pointer
+    // there reaches the window.
+    if (HRGN nowhere = CreateRectRgn(0, 0, 0, 0);
+        nowhere != nullptr && SetWindowRgn(handle_, nowhere, FALSE) == 0) {
+        DeleteObject(nowhere);
+    }
     SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     staticProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
@@ -92,11 +98,22 @@ void LiveRegion::gone() {
 LRESULT CALLBACK LiveRegion::procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* region = reinterpret_cast<LiveRegion*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     const WNDPROC staticProcedure = region->staticProcedure_;
-    if (message == WM_GETOBJECT) {
-        // Set before the control's own answer, which the client reads it through.
-        region->clientArrived();
-    } else if (message == WM_NCDESTROY) {
-        region->gone();
+    switch (message) {
+        case WM_GETOBJECT:
+            // Set before the control's own answer, which the client reads it through.
+            region->clientArrived();
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            // Nothing to show, where a system (Wine) lets a child paint outside its region.
+            ValidateRect(handle, nullptr);
+            return 0;
+        case WM_NCDESTROY:
+            region->gone();
+            break;
+        default:
+            break;
     }
     return CallWindowProcW(staticProcedure, handle, message, wParam, lParam);
 }

@@ -1,12 +1,13 @@
 // Where a window's announcements are read: a Win32 live region, as Microsoft documents it. A child
 // STATIC control of the window (SS_NOPREFIX), visible but 1 x 1 device pixel at the client
-// origin, which the window's rounded shape cuts away; a plain STATIC takes no input (its hit test
-// is transparent) and never the focus. Its accessible name is its text. Each announcement becomes
+// origin, which the window's rounded shape cuts away; it paints nothing, and its empty window
+// region lets the window paint there. A plain STATIC takes no input (its hit test is transparent)
+// and never the focus. Its accessible name is its text. Each announcement becomes
 // its text, then EVENT_OBJECT_LIVEREGIONCHANGED on it, which NVDA and JAWS read through Microsoft
 // Active Accessibility and Narrator through UI Automation's proxy of it, there marked LiveSetting
 // Assertive by Dynamic Annotation. The annotation, and COM with it, is set up the first time a
-// client asks for an object of the window or of the live region, never before. The window itself
-// never answers UI Automation.
+// client asks for the window's client object or for any object of the live region, never before.
+// The window itself never answers UI Automation.
 #pragma once
 
 #include <windows.h>
@@ -32,9 +33,9 @@ public:
 
     // Writes the text and raises the event for it.
     void announce(const std::wstring& text);
-    // A client of assistive technology asks for an object (WM_GETOBJECT) of the window or of
-    // the live region: COM comes up and the system's annotation service is asked, once, to mark
-    // the live region Assertive. The answer of that service, E_PENDING until asked.
+    // A client of assistive technology asks for the window's client object or for an object of
+    // the live region (WM_GETOBJECT): COM comes up and the system's annotation service is asked,
+    // once, to mark the live region Assertive. The answer of that service, E_PENDING until asked.
     HRESULT clientArrived();
     // Marks the live region Assertive through `services`, which it holds, where they take it,
     // until it goes, when they clear it again. Their answer.

@@ -154,8 +154,10 @@ def check_silent_moves(checks, player, events, count, when):
 
 
 def check_heard_moves(checks, player, events, words, first):
-    """The first thing heard from mark `first` on is `first`'s expected text; then each of a few
-    moves, checked on the screen, is heard as the game says it, before the next is made."""
+    """first is a mark and what must be heard from it on before any move is made (the game as it
+    stands); then each of a few moves, in any direction, a blocked one too, is heard as the game
+    says it before the next is made. All that was heard from the mark on must be that, in
+    order."""
     mark, expected = first
     for number in range(1, HEARD_MOVES + 1):
         events.wait_count("live", len(expected), f"the announcement {expected[-1]!r}", mark)

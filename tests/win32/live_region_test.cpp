@@ -68,6 +68,39 @@ TEST_F(LiveRegionTest, IsAStaticChildAtTheClientOriginThatTakesNoInput) {
     EXPECT_EQ(SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC, DLGC_STATIC);
 }
 
+constexpr COLORREF kPainted = RGB(12, 34, 56);
+
+// On a window that paints itself all over and has no shape to cut the live region away.
+TEST(LiveRegionShown, PaintsNothingAndThePointerThereReachesTheWindow) {
+    TestWindow window(L"Live region test, painted", {60, 240}, {100, 80},
+                      [](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+                          if (message != WM_ERASEBKGND) {
+                              return false;
+                          }
+                          const auto dc = reinterpret_cast<HDC>(wParam);
+                          RECT area;
+                          GetClipBox(dc, &area);
+                          HBRUSH brush = CreateSolidBrush(kPainted);
+                          FillRect(dc, &area, brush);
+                          DeleteObject(brush);
+                          result = 1;
+                          return true;
+                      });
+    // Its children clipped from its painting, as the game window's are.
+    SetWindowLongPtrW(window.handle(), GWL_STYLE,
+                      GetWindowLongPtrW(window.handle(), GWL_STYLE) | WS_CLIPCHILDREN);
+    ComOnDemand com;
+    LiveRegion region(GetModuleHandleW(nullptr), window.handle(), com);
+    region.announce(L"Board: 2048 at row 1 column 1.");
+    window.show();
+    HDC dc = GetDC(window.handle());
+    EXPECT_EQ(GetPixel(dc, 0, 0), kPainted);
+    ReleaseDC(window.handle(), dc);
+    POINT corner{0, 0};
+    ClientToScreen(window.handle(), &corner);
+    EXPECT_EQ(WindowFromPoint(corner), window.handle());
+}
+
 TEST_F(LiveRegionTest, EachAnnouncementIsItsTextAndItsEventReadAsItsName) {
     std::wstring board = L"Board: ";
     for (int cell = 1; cell <= 25; ++cell) {
