@@ -22,8 +22,9 @@ import functools
 import os
 import random
 import re
+import subprocess
 
-from constants import ARROWS, WAIT_TIMEOUT, phrases
+from constants import ARROWS, TOOL_TIMEOUT, WAIT_TIMEOUT, phrases
 from display import Display
 from harness import Failure, pause, run_checks
 from player import Player
@@ -175,12 +176,23 @@ def check_heard_moves(checks, player, events, words, first):
                  "move")
 
 
+def run_client(wine, client, *argv):
+    """The accessibility client run to its end with the game's loader; its standard output."""
+    try:
+        done = subprocess.run([wine.loader, client, *argv], env=wine.client_env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=TOOL_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"accessibility_client {' '.join(argv)} did not end in time") from None
+    if done.returncode != 0:
+        raise Failure(f"accessibility_client {' '.join(argv)} failed ({done.returncode}): "
+                      f"{done.stderr.decode(errors='replace')}")
+    return done.stdout.decode()
+
+
 def check_board_read(checks, wine, client, words, board):
     """The board's table read from another process: each cell named by its tile and described by
     its row and column."""
-    text, code = wine.output(client)
-    if code != 0:
-        raise Failure(f"{client} could not read the board ({code})")
+    text = run_client(wine, client)
     cells = [line.strip().split("\t")[1:] for line in text.splitlines()
              if line.strip().startswith("cell\t")]
     expected = [[words.cell(value), words.place(words.cell(value), row, column)]
@@ -220,7 +232,7 @@ def body(args, checks):
 
             # From here on, all that is heard is checked, in order: nothing older is said.
             mark = events.mark()
-            wine.run(client, "--screen-reader", "on")
+            run_client(wine, client, "--screen-reader", "on")
             late = events.wait("flag", "the broadcast of the raised screen-reader flag", mark)
             game.focus()
             if late == "1":
