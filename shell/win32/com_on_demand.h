@@ -1,6 +1,7 @@
 // COM for assistive technology, brought up on the window thread only when a client first asks
-// for an object (WM_GETOBJECT): a process that no screen reader ever reads never loads an
-// apartment. Taken down at the end, on the thread that brought it up, only where it came up here.
+// for an object (WM_GETOBJECT): where no screen reader ever reads the program, it brings up no COM
+// of its own (a system's text services may bring up theirs). Taken down at the end, on the thread
+// that brought it up, only where it came up here.
 #pragma once
 
 #include <windows.h>
