@@ -1,6 +1,7 @@
 // The game window on the Windows API.
 #include "shell/win32/game_window.h"
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -23,11 +24,11 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
         return;
     }
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    // No CS_DBLCLKS: a quick second left press must start a drag too, not arrive as a double click.
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = nullptr;                                  // painted whole
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = nullptr;  // painted whole
     windowClass.lpszClassName = kWindowClass;
     // The executable's icon, where it has one.
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -84,6 +85,8 @@ GameWindow::GameWindow(HINSTANCE instance, const WindowForm& form, const Logical
     }
     ++windowsAlive;
     liveRegion_ = std::make_unique<LiveRegion>(instance, handle_, com);
+    // Letters and arrows are the game's moves: no input method composes text from them.
+    ImmAssociateContextEx(handle_, nullptr, 0);
     // A layered window shows nothing until its opacity is first set.
     SetLayeredWindowAttributes(handle_, 0, 255, LWA_ALPHA);
     // The window may have been made at another DPI than the primary screen's.
@@ -115,13 +118,18 @@ LRESULT CALLBACK GameWindow::windowProcedure(HWND handle, UINT message, WPARAM w
         SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     }
     auto* window = reinterpret_cast<GameWindow*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+    }
     if (window == nullptr) {
         return DefWindowProcW(handle, message, wParam, lParam);
     }
-    return window->handle(message, wParam, lParam);
+    return window->dispatch(handle, message, wParam, lParam);
 }
 
-LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+// `window` is the procedure's own handle: handle_ is already cleared for the messages that follow
+// WM_DESTROY.
+LRESULT GameWindow::dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             paint();
@@ -132,7 +140,7 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSKEYUP:
             keyReleased(wParam);
             // The system's own keys (Alt+F4 among them) still act.
-            return message == WM_SYSKEYUP ? DefWindowProcW(handle_, message, wParam, lParam) : 0;
+            return message == WM_SYSKEYUP ? DefWindowProcW(window, message, wParam, lParam) : 0;
         case WM_SYSCOMMAND:
             // No menu to enter with Alt or F10.
             if ((wParam & 0xFFF0) == SC_KEYMENU) {
@@ -188,7 +196,11 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_DESTROY:
             accessibility_.disconnect();
-            handle_ = nullptr;
+            {
+                // A worker may be setting the opacity right now.
+                const std::lock_guard<std::mutex> lock(handleMutex_);
+                handle_ = nullptr;
+            }
             if (--windowsAlive == 0) {
                 PostQuitMessage(0);
             }
@@ -196,7 +208,7 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcW(handle_, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void GameWindow::keyReleased(WPARAM key) {
@@ -225,25 +237,29 @@ void GameWindow::rightButtonReleased(LPARAM point) {
 void GameWindow::paint() {
     PAINTSTRUCT paint;
     HDC target = BeginPaint(handle_, &paint);
-    RECT client;
-    GetClientRect(handle_, &client);
-    const int width = std::max<int>(1, client.right);
-    const int height = std::max<int>(1, client.bottom);
-    // Drawn off screen and shown at once: no label flickers through the one beneath.
+    const RECT& dirty = paint.rcPaint;
+    const int width = dirty.right - dirty.left;
+    const int height = dirty.bottom - dirty.top;
+    if (width <= 0 || height <= 0) {
+        EndPaint(handle_, &paint);
+        return;
+    }
+    // Drawn off screen and shown at once, so that no label flickers through the one beneath; the
+    // buffer covers the dirty area alone, in the window's own coordinates.
     HDC buffer = CreateCompatibleDC(target);
     HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
     HGDIOBJ previous = SelectObject(buffer, bitmap);
-    FillRect(buffer, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+    SetViewportOrgEx(buffer, -dirty.left, -dirty.top, nullptr);
+    FillRect(buffer, &dirty, GetSysColorBrush(COLOR_BTNFACE));
     for (auto label = labels_.rbegin(); label != labels_.rend(); ++label) {
         RECT area = deviceRect(**label, scale_);
         RECT overlap;
-        if ((*label)->visible && IntersectRect(&overlap, &area, &paint.rcPaint)) {
+        if ((*label)->visible && IntersectRect(&overlap, &area, &dirty)) {
             painter_.paint(buffer, **label, scale_);
         }
     }
-    BitBlt(target, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-           paint.rcPaint.bottom - paint.rcPaint.top, buffer, paint.rcPaint.left, paint.rcPaint.top,
-           SRCCOPY);
+    SetViewportOrgEx(buffer, 0, 0, nullptr);
+    BitBlt(target, dirty.left, dirty.top, width, height, buffer, 0, 0, SRCCOPY);
     SelectObject(buffer, previous);
     DeleteObject(bitmap);
     DeleteDC(buffer);
@@ -341,7 +357,10 @@ void GameWindow::applyShape() {
 }
 
 void GameWindow::setOpacity(int alpha) {
-    SetLayeredWindowAttributes(handle_, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    const std::lock_guard<std::mutex> lock(handleMutex_);
+    if (handle_ != nullptr) {
+        SetLayeredWindowAttributes(handle_, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    }
 }
 
 void GameWindow::dpiChanged(WPARAM dpi, const RECT& suggested) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "shell/win32/announcer.h"
@@ -63,6 +64,7 @@ public:
 
     // The window's shape: a rounded rectangle from (0, 0) to (right, bottom), in logical pixels.
     void setRoundRectShape(int right, int bottom, int cornerWidth, int cornerHeight);
+    // From any thread; once the window is being destroyed, nothing.
     void setOpacity(int alpha);
 
     // Input is taken only while this is set: a prompt owned by the window clears it.
@@ -87,7 +89,7 @@ public:
 private:
     static LRESULT CALLBACK windowProcedure(HWND handle, UINT message, WPARAM wParam,
                                             LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     void keyReleased(WPARAM key);
     void rightButtonReleased(LPARAM point);
@@ -96,6 +98,8 @@ private:
     const Label* cellLabel(int index) const;
 
     HWND handle_ = nullptr;
+    // Held while handle_ is cleared and while another thread uses it.
+    std::mutex handleMutex_;
     DisplayScale scale_;
     Announcer& announcer_;
     BoardAccessibility accessibility_;

@@ -1,11 +1,14 @@
 // The toolkit on the Windows API.
 #include "shell/win32/win32_toolkit.h"
 
+#include <mmsystem.h>
+
 #include <cstdio>
 
 #include "shell/board_declaration.h"
 #include "shell/fatal.h"
 #include "shell/win32/dpi_awareness.h"
+#include "shell/win32/fatal_box.h"
 #include "shell/win32/user_languages.h"
 #include "shell/win32/wide_text.h"
 
@@ -17,12 +20,6 @@ ThreadGate& processThreadGate() {
     return *gate;
 }
 
-// There is no console to read a report on.
-void showFatalReport(const std::string& report) {
-    MessageBoxW(nullptr, wideText(report).c_str(), L"Ulvreth 2048",
-                MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND);
-}
-
 DisplayScale primaryScale() {
     return DisplayScale(primaryScreenDpi());
 }
@@ -31,7 +28,7 @@ DisplayScale primaryScale() {
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance)
     : instance_(instance), language_(userLanguage()), threadGate_(processThreadGate()) {
-    setFatalReporter(showFatalReport);
+    setFatalReporter(showFatalBox);
     becomeDpiAware();
 }
 
@@ -263,8 +260,20 @@ void Win32Toolkit::setOpacity(NativeHandle handle, int alpha) {
         windowOf(handle).setOpacity(alpha);
         return;
     }
-    // A layered window's opacity may be set from any thread, unless the program is ending.
-    threadGate_.whileOpen([&] { windowOf(handle).setOpacity(alpha); });
+    // A layered window's opacity may be set from any thread, unless the program is ending. A
+    // handle that names no window is reported once the gate is left, so that the report's box
+    // never holds it.
+    bool known = true;
+    const bool open = threadGate_.whileOpen([&] {
+        auto found = windowsByHandle_.find(handle);
+        known = found != windowsByHandle_.end();
+        if (known) {
+            found->second->setOpacity(alpha);
+        }
+    });
+    if (open && !known) {
+        fatalError("no window with native handle " + std::to_string(handle));
+    }
 }
 
 WindowRect Win32Toolkit::windowRect(NativeHandle handle) {
@@ -304,5 +313,9 @@ bool Win32Toolkit::startThread(ThreadRoutine routine) {
 }
 
 void Win32Toolkit::sleepMilliseconds(int milliseconds) {
+    // A sleep lasts whole ticks of the system's timer, 15.6 ms unless a finer one is asked for: a
+    // 1 ms tick is asked for while this sleep lasts, and no longer.
+    timeBeginPeriod(1);
     Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
+    timeEndPeriod(1);
 }
