@@ -192,6 +192,14 @@ check_windows() {
     echo "imports: $(tr '\n' ' ' <<<"$dlls")"
     foreign=$(grep -Eivx "($system)\.dll" <<<"$dlls" || true)
     [ -z "$foreign" ] || fail "the program imports DLLs that are not Windows' own: $foreign"
+    # It runs on Windows 7: what later versions added (DPI per monitor or window, UI Automation's
+    # functions) is looked up at run time, never imported.
+    local later='GetDpiFor(Window|System|Monitor)|SetProcessDpiAwareness(Context)?'
+    later+='|SetThreadDpiAwarenessContext|AdjustWindowRectExForDpi|GetSystemMetricsForDpi'
+    later+='|EnableNonClientDpiScaling|Uia[A-Za-z]+'
+    local newer
+    newer=$("$objdump" -p "$program" | grep -Eow "$later" | sort -u | tr '\n' ' ' || true)
+    [ -z "$newer" ] || fail "the program imports functions that Windows 7 lacks: $newer"
 
     # Resources: the icon group 1 with every image of the icon, the version information, the
     # manifest; and their texts.
