@@ -2,6 +2,7 @@
 #include "shell/win32/accessible_board_object.h"
 
 #include "shell/fatal.h"
+#include "shell/win32/accessibility_library.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ HRESULT textAnswer(const std::wstring& text, BSTR* result) {
     if (text.empty()) {
         return S_FALSE;
     }
-    *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    *result = allocateBstr(text.data(), static_cast<UINT>(text.size()));
     return *result != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -93,7 +94,7 @@ HRESULT AccessibleBoardObject::get_accParent(IDispatch** parent) {
         return S_OK;
     }
     // The table's parent is the window itself, as the system presents it.
-    return AccessibleObjectFromWindow(connection_.source()->window(), OBJID_WINDOW,
+    return accessibleObjectFromWindow(connection_.source()->window(), OBJID_WINDOW,
                                       __uuidof(IDispatch), reinterpret_cast<void**>(parent));
 }
 
@@ -162,7 +163,7 @@ HRESULT AccessibleBoardObject::get_accFocus(VARIANT* focused) {
     if (focused == nullptr) {
         return E_POINTER;
     }
-    VariantInit(focused);
+    emptyVariant(focused);
     if (!connected()) {
         return CO_E_OBJNOTCONNECTED;
     }
@@ -177,7 +178,7 @@ HRESULT AccessibleBoardObject::get_accSelection(VARIANT* selected) {
     if (selected == nullptr) {
         return E_POINTER;
     }
-    VariantInit(selected);
+    emptyVariant(selected);
     return connected() ? S_FALSE : CO_E_OBJNOTCONNECTED;
 }
 
@@ -213,7 +214,7 @@ HRESULT AccessibleBoardObject::accNavigate(LONG direction, VARIANT start, VARIAN
     if (end == nullptr) {
         return E_POINTER;
     }
-    VariantInit(end);
+    emptyVariant(end);
     BoardPlace from;
     if (const HRESULT result = resolve(start, from); FAILED(result)) {
         return result;
@@ -235,7 +236,7 @@ HRESULT AccessibleBoardObject::accHitTest(LONG x, LONG y, VARIANT* found) {
     if (found == nullptr) {
         return E_POINTER;
     }
-    VariantInit(found);
+    emptyVariant(found);
     if (!connected()) {
         return CO_E_OBJNOTCONNECTED;
     }
@@ -288,7 +289,7 @@ HRESULT AccessibleBoardObject::numberAnswer(const VARIANT& childId,
     if (number == nullptr) {
         return E_POINTER;
     }
-    VariantInit(number);
+    emptyVariant(number);
     BoardPlace place;
     if (const HRESULT result = resolve(childId, place); FAILED(result)) {
         return result;

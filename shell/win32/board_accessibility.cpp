@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/fatal.h"
+#include "shell/win32/accessibility_library.h"
 #include "shell/win32/accessible_board_object.h"
 #include "shell/win32/board_tree.h"
 
@@ -23,7 +24,7 @@ LRESULT BoardAccessibility::onGetObject(WPARAM flags, LPARAM objectId) {
     if (table_ == nullptr) {
         table_ = newOrFatal<AccessibleBoardObject>(*connection_, BoardPlace{});
     }
-    return LresultFromObject(__uuidof(IAccessible), flags, table_);
+    return lresultFromObject(__uuidof(IAccessible), flags, table_);
 }
 
 void BoardAccessibility::cellsChanged() {

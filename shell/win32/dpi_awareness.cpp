@@ -32,19 +32,21 @@ void becomeDpiAware() {
 
 int primaryScreenDpi() {
     // The monitor's effective DPI follows a change of scale or of monitors made since sign-in,
-    // which the system DPI does not (Windows 8.1 and later).
-    static const auto monitorDpi = [] {
+    // which the system DPI does not (Windows 8.1 and later). Its library is let go at once: it is
+    // asked only while the window is made.
+    if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
         using GetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-        HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return shcore == nullptr ? nullptr
-                                 : reinterpret_cast<GetDpiForMonitor>(reinterpret_cast<void*>(
-                                       GetProcAddress(shcore, "GetDpiForMonitor")));
-    }();
-    if (monitorDpi != nullptr) {
+        const auto monitorDpi = reinterpret_cast<GetDpiForMonitor>(
+            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
         constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
         UINT x = 0, y = 0;
-        HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-        if (SUCCEEDED(monitorDpi(primary, kEffectiveDpi, &x, &y)) && y != 0) {
+        const bool read =
+            monitorDpi != nullptr &&
+            SUCCEEDED(monitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                                 kEffectiveDpi, &x, &y)) &&
+            y != 0;
+        FreeLibrary(shcore);
+        if (read) {
             return static_cast<int>(y);
         }
     }

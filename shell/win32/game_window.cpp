@@ -58,7 +58,9 @@ int modifiersNow() {
 
 GameWindow::GameWindow(HINSTANCE instance, const WindowForm& form, const LogicalRect& place,
                        const DisplayScale& scale, Announcer& announcer, ComOnDemand& com)
-    : scale_(scale),
+    : instance_(instance),
+      com_(com),
+      scale_(scale),
       announcer_(announcer),
       accessibility_(*this, com),
       onKeyReleased_(form.onKeyReleased),
@@ -84,7 +86,6 @@ GameWindow::GameWindow(HINSTANCE instance, const WindowForm& form, const Logical
         fatalError("cannot create the window \"" + form.title + "\"");
     }
     ++windowsAlive;
-    liveRegion_ = std::make_unique<LiveRegion>(instance, handle_, com);
     // Letters and arrows are the game's moves: no input method composes text from them.
     ImmAssociateContextEx(handle_, nullptr, 0);
     // A layered window shows nothing until its opacity is first set.
@@ -189,6 +190,11 @@ LRESULT GameWindow::dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 announcer_.windowActivated(handle_);
             }
             break;
+        case LiveRegion::kWanted:
+            if (liveRegion_ == nullptr && handle_ != nullptr) {
+                liveRegion_ = std::make_unique<LiveRegion>(instance_, handle_, com_);
+            }
+            return 0;
         case WM_SETTINGCHANGE:
             if (wParam == SPI_SETSCREENREADER) {
                 announcer_.listeningMayHaveChanged();

@@ -97,13 +97,15 @@ private:
     void applyShape();
     const Label* cellLabel(int index) const;
 
+    HINSTANCE instance_;
+    ComOnDemand& com_;
     HWND handle_ = nullptr;
     // Held while handle_ is cleared and while another thread uses it.
     std::mutex handleMutex_;
     DisplayScale scale_;
     Announcer& announcer_;
     BoardAccessibility accessibility_;
-    // Where the announcements are read, made with the window.
+    // Where the announcements are read, made when first wanted (LiveRegion::kWanted).
     std::unique_ptr<LiveRegion> liveRegion_;
     // Whether the cells' change is posted to be told.
     bool cellsChangePosted_ = false;

@@ -2,6 +2,7 @@
 #include "shell/win32/live_region.h"
 
 #include "shell/fatal.h"
+#include "shell/win32/accessibility_library.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ HRESULT LiveRegion::clientArrived() {
 
 HRESULT LiveRegion::annotate(IAccPropServices& services) {
     VARIANT assertive;
-    VariantInit(&assertive);
+    emptyVariant(&assertive);
     assertive.vt = VT_I4;
     assertive.lVal = kAssertive;
     annotation_ = services.SetHwndProp(handle_, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,

@@ -20,6 +20,10 @@
 
 class LiveRegion {
 public:
+    // Asks a window, by SendMessage, for its live region, which a window makes only when there is
+    // something for a screen reader to hear: a control costs every player memory.
+    static constexpr UINT kWanted = WM_APP + 2;
+
     // Creates the live region's control in `parent`; it goes with its parent, or with this.
     LiveRegion(HINSTANCE instance, HWND parent, ComOnDemand& com);
     ~LiveRegion();

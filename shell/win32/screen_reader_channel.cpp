@@ -11,6 +11,10 @@ bool ScreenReaderChannel::listening() {
 bool ScreenReaderChannel::notify(HWND window, const std::wstring& message) {
     LiveRegion* region = LiveRegion::of(window);
     if (region == nullptr) {
+        SendMessageW(window, LiveRegion::kWanted, 0, 0);
+        region = LiveRegion::of(window);
+    }
+    if (region == nullptr) {
         return false;
     }
     region->announce(message);

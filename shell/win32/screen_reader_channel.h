@@ -13,6 +13,6 @@
 class ScreenReaderChannel : public NotificationChannel {
 public:
     bool listening() override;
-    // False where the window has no live region.
+    // The window is asked for its live region where it has none yet; false where it makes none.
     bool notify(HWND window, const std::wstring& message) override;
 };
