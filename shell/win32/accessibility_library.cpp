@@ -4,44 +4,37 @@
 #include <string>
 
 #include "shell/fatal.h"
+#include "shell/win32/system_library.h"
 #include "shell/win32/wide_text.h"
 
 namespace {
 
-// From the system's folder by its full path, never from beside the program.
+// One that cannot be had is fatal.
 template <typename Function>
-Function systemFunction(const wchar_t* library, const char* name) {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    HMODULE module = nullptr;
-    if (length > 0 && length < MAX_PATH) {
-        module = LoadLibraryW((std::wstring(folder, length) + L"\\" + library).c_str());
-    }
-    // Through void*: a FARPROC cast straight to another function type draws a warning.
-    auto* found =
-        module == nullptr ? nullptr : reinterpret_cast<void*>(GetProcAddress(module, name));
+Function requiredFunction(const wchar_t* library, const char* name) {
+    const auto found = systemFunctionAs<Function>(library, name);
     if (found == nullptr) {
         fatalError("cannot find " + std::string(name) + " in " + utf8Text(library));
     }
-    return reinterpret_cast<Function>(found);
+    return found;
 }
 
 }  // namespace
 
 LRESULT lresultFromObject(REFIID interfaceId, WPARAM flags, IUnknown* object) {
     static const auto function =
-        systemFunction<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
+        requiredFunction<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
     return function(interfaceId, flags, object);
 }
 
 HRESULT accessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId, void** object) {
-    static const auto function = systemFunction<decltype(&AccessibleObjectFromWindow)>(
+    static const auto function = requiredFunction<decltype(&AccessibleObjectFromWindow)>(
         L"oleacc.dll", "AccessibleObjectFromWindow");
     return function(window, objectId, interfaceId, object);
 }
 
 BSTR allocateBstr(const wchar_t* text, UINT length) {
     static const auto function =
-        systemFunction<decltype(&SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen");
+        requiredFunction<decltype(&SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen");
     return function(text, length);
 }

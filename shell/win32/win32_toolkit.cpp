@@ -9,6 +9,7 @@
 #include "shell/fatal.h"
 #include "shell/win32/dpi_awareness.h"
 #include "shell/win32/fatal_box.h"
+#include "shell/win32/system_library.h"
 #include "shell/win32/user_languages.h"
 #include "shell/win32/wide_text.h"
 
@@ -314,8 +315,15 @@ bool Win32Toolkit::startThread(ThreadRoutine routine) {
 
 void Win32Toolkit::sleepMilliseconds(int milliseconds) {
     // A sleep lasts whole ticks of the system's timer, 15.6 ms unless a finer one is asked for: a
-    // 1 ms tick is asked for while this sleep lasts, and no longer.
-    timeBeginPeriod(1);
+    // 1 ms tick is asked for while this sleep lasts, and no longer. Its library is loaded at the
+    // first sleep, after the window shows; without it, sleeps keep the system's tick.
+    static const auto begin =
+        systemFunctionAs<decltype(&timeBeginPeriod)>(L"winmm.dll", "timeBeginPeriod");
+    static const auto end =
+        systemFunctionAs<decltype(&timeEndPeriod)>(L"winmm.dll", "timeEndPeriod");
+    const bool fine = begin != nullptr && end != nullptr && begin(1) == TIMERR_NOERROR;
     Sleep(static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds));
-    timeEndPeriod(1);
+    if (fine) {
+        end(1);
+    }
 }
