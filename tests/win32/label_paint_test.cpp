@@ -130,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class WindowPaint : public ToolkitTest {};
 
+// How many pixels of two pictures of one size differ.
+int differingPixels(const Pixels& one, const Pixels& other) {
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            differing += one.at(x, y) != other.at(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
 TEST_F(WindowPaint, ShowsEachShownLabelAsThePainterPaintsItOverTheBackdrop) {
     loadProbe();
     tk().setBackgroundColour(probeBackdrop, kBackdropColour);
@@ -163,14 +174,7 @@ TEST_F(WindowPaint, ShowsEachShownLabelAsThePainterPaintsItOverTheBackdrop) {
     for (const auto& [area, label] : shown) {
         painter.paint(alone.dc(), label, screenScale());
     }
-    const Pixels expected = alone.pixels();
-    int differing = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            differing += picture.at(x, y) != expected.at(x, y) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(picture, alone.pixels()), 0);
     for (const auto& [area, label] : shown) {
         const RECT ink = inkBounds(picture, area, label.background);
         EXPECT_EQ(IsRectEmpty(&ink) != FALSE, label.caption.empty()) << utf8Text(label.caption);
@@ -199,14 +203,7 @@ TEST_F(WindowPaint, AChangedLabelIsRepaintedInItsPlaceAndTheRestStays) {
     LabelPainter painter;
     painter.paint(whole.dc(), *tk().findLabel(first), screenScale());
     painter.paint(whole.dc(), *tk().findLabel(second), screenScale());
-    const Pixels expected = whole.pixels();
-    int differing = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            differing += shown.at(x, y) != expected.at(x, y) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(shown, whole.pixels()), 0);
 }
 
 }  // namespace
