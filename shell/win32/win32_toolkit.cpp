@@ -113,12 +113,21 @@ GameWindow& Win32Toolkit::windowOf(TileRef control) const {
     return *found;
 }
 
-GameWindow& Win32Toolkit::windowOf(NativeHandle handle) const {
+GameWindow* Win32Toolkit::knownWindow(NativeHandle handle) const {
     auto found = windowsByHandle_.find(handle);
-    if (found == windowsByHandle_.end()) {
-        fatalError("no window with native handle " + std::to_string(handle));
+    return found == windowsByHandle_.end() ? nullptr : found->second;
+}
+
+void Win32Toolkit::unknownHandle(NativeHandle handle) {
+    fatalError("no window with native handle " + std::to_string(handle));
+}
+
+GameWindow& Win32Toolkit::windowOf(NativeHandle handle) const {
+    GameWindow* found = knownWindow(handle);
+    if (found == nullptr) {
+        unknownHandle(handle);
     }
-    return *found->second;
+    return *found;
 }
 
 Label& Win32Toolkit::label(TileRef control) const {
@@ -264,16 +273,15 @@ void Win32Toolkit::setOpacity(NativeHandle handle, int alpha) {
     // A layered window's opacity may be set from any thread, unless the program is ending. A
     // handle that names no window is reported once the gate is left, so that the report's box
     // never holds it.
-    bool known = true;
+    GameWindow* found = nullptr;
     const bool open = threadGate_.whileOpen([&] {
-        auto found = windowsByHandle_.find(handle);
-        known = found != windowsByHandle_.end();
-        if (known) {
-            found->second->setOpacity(alpha);
+        found = knownWindow(handle);
+        if (found != nullptr) {
+            found->setOpacity(alpha);
         }
     });
-    if (open && !known) {
-        fatalError("no window with native handle " + std::to_string(handle));
+    if (open && found == nullptr) {
+        unknownHandle(handle);
     }
 }
 

@@ -84,6 +84,9 @@ private:
 
     GameWindow& windowOf(TileRef control) const;
     GameWindow& windowOf(NativeHandle handle) const;
+    // The window of a native handle, or null; workers ask only inside the gate.
+    GameWindow* knownWindow(NativeHandle handle) const;
+    [[noreturn]] static void unknownHandle(NativeHandle handle);
     Label& label(TileRef control) const;
     LogicalRect geometryOf(TileRef control) const;
     void setGeometryOf(TileRef control, const LogicalRect& rect);
