@@ -1,6 +1,8 @@
 // DPI awareness and readings.
 #include "shell/win32/dpi_awareness.h"
 
+#include "shell/win32/system_library.h"
+
 namespace {
 
 template <typename Function>
@@ -34,7 +36,7 @@ int primaryScreenDpi() {
     // The monitor's effective DPI follows a change of scale or of monitors made since sign-in,
     // which the system DPI does not (Windows 8.1 and later). Its library is let go at once: it is
     // asked only while the window is made.
-    if (HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    if (HMODULE shcore = loadSystemLibrary(L"shcore.dll")) {
         using GetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
         const auto monitorDpi = reinterpret_cast<GetDpiForMonitor>(
             reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
